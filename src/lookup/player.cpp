@@ -1,6 +1,7 @@
 #include "lookup/player.h"
 
 #include <array>
+#include <span>
 
 #include "encoding/codepage.h"
 #include "encoding/page_decode.h"
@@ -36,6 +37,52 @@ int Read(std::string_view page, const Markers& markers) {
   return ReadPageNumber(page, markers.left, markers.right);
 }
 
+// Decodes the page as the fetch reads it, in the fetch's own buffer (the bytes up to the first
+// zero, as BytesToText would cut them), so the raw page and the decoded one are never both held.
+class DecodingSink final : public BodySink {
+ public:
+  void Settle(Bytes& buffer, bool last) override {
+    sawBytes_ = sawBytes_ || !buffer.empty();
+    const std::span<char> bytes(reinterpret_cast<char*>(buffer.data()), buffer.size());
+    buffer.resize(decoder_.Decode(bytes, last));
+  }
+
+  // The decoded page, which lies at the start of the fetch's body once the fetch is done.
+  std::string_view Page(const Bytes& body) const {
+    return {reinterpret_cast<const char*>(body.data()), decoder_.DecodedSize()};
+  }
+  // The service sent at least one byte of body.
+  bool SawBytes() const { return sawBytes_; }
+
+ private:
+  PageDecoder decoder_;
+  bool sawBytes_ = false;
+};
+
+PlayerRecord RecordFromPage(std::string_view page, bool noBody, int powerOnly) {
+  const PageMarkers& fields = Fields();
+  PlayerRecord record;
+  if (powerOnly != 1) record.likes = Read(page, fields.likes);
+  record.scoreParts.baseScore = Read(page, fields.baseScore);
+  record.scoreParts.winRateBonus = Read(page, fields.winRateBonus);
+  record.scoreParts.winsBonus = Read(page, fields.winsBonus);
+  if (powerOnly != 1) {
+    record.ranks.soloRank = Read(page, fields.soloRank);
+    record.ranks.duoRank = Read(page, fields.duoRank);
+  }
+  const ScoreParts& parts = record.scoreParts;
+  record.power = PowerText(parts.baseScore, parts.winRateBonus, parts.winsBonus);
+
+  if (noBody) {
+    record.outcome = LookupOutcome::kNoResponse;
+  } else if (FindText(page, fields.baseScore.left, 1, true) == -1) {
+    record.outcome = LookupOutcome::kNotFound;
+  } else {
+    record.outcome = LookupOutcome::kFound;
+  }
+  return record;
+}
+
 }  // namespace
 
 Text ServerNameForIndex(int serverIndex) {
@@ -59,37 +106,18 @@ Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name
 }
 
 PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly) {
-  // The body is decoded where it lies, up to its first zero byte as BytesToText would cut it: a
-  // copy of a page of megabytes would raise the peak memory of a lookup by the page's size.
+  // The body up to its first zero byte, as BytesToText would cut it, without a copy.
   const std::string_view body(reinterpret_cast<const char*>(fetched.body.data()),
                               fetched.body.size());
   const Text page = PercentDecode(body.substr(0, body.find('\0')));
-  const PageMarkers& fields = Fields();
-  PlayerRecord record;
-  if (powerOnly != 1) record.likes = Read(page, fields.likes);
-  record.scoreParts.baseScore = Read(page, fields.baseScore);
-  record.scoreParts.winRateBonus = Read(page, fields.winRateBonus);
-  record.scoreParts.winsBonus = Read(page, fields.winsBonus);
-  if (powerOnly != 1) {
-    record.ranks.soloRank = Read(page, fields.soloRank);
-    record.ranks.duoRank = Read(page, fields.duoRank);
-  }
-  const ScoreParts& parts = record.scoreParts;
-  record.power = PowerText(parts.baseScore, parts.winRateBonus, parts.winsBonus);
-
-  if (fetched.body.empty()) {
-    record.outcome = LookupOutcome::kNoResponse;
-  } else if (FindText(page, fields.baseScore.left, 1, true) == -1) {
-    record.outcome = LookupOutcome::kNotFound;
-  } else {
-    record.outcome = LookupOutcome::kFound;
-  }
-  return record;
+  return RecordFromPage(page, fetched.body.empty(), powerOnly);
 }
 
 PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, const Pump& pump,
                          std::string_view host) {
-  return ReadPlayerRecord(FetchUrl(PlayerPageUrl(host, serverIndex, name), pump), powerOnly);
+  DecodingSink page;
+  const FetchResult fetched = FetchUrl(PlayerPageUrl(host, serverIndex, name), pump, page);
+  return RecordFromPage(page.Page(fetched.body), !page.SawBytes(), powerOnly);
 }
 
 }  // namespace pelmora

@@ -29,4 +29,21 @@ struct FetchResult {
 
 FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits = {});
 
+// What becomes of a body as it is read. The reads land one after another in one buffer; now and
+// then, and once when the body has ended, the sink is handed that buffer and may rewrite the
+// bytes read since its last turn in place, shrinking the buffer but never growing it. The lookup
+// decodes the page this way as it arrives, so the raw page and the decoded one are never held
+// at the same time.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // buffer: what the sink kept at its last turn, then every byte read since. last: the body has
+  // ended (or the read was stopped); no byte follows.
+  virtual void Settle(Bytes& buffer, bool last) = 0;
+};
+
+// FetchUrl with a sink: the result's body is what the sink kept of it.
+FetchResult FetchUrl(std::string_view url, const Pump& pump, BodySink& sink,
+                     const FetchLimits& limits = {});
+
 }  // namespace pelmora

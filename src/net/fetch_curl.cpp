@@ -1,6 +1,7 @@
-// FetchUrl through libcurl's multi interface. It sends the bytes WinINet sends for the same call
-// (request line, Host, User-Agent, then the fixed header block) and hands the body over in reads
-// of at most 512 bytes with the pump before each one, as the Windows fetch does.
+// The platform side of FetchUrl through libcurl's multi interface. It sends the bytes WinINet
+// sends for the same call (request line, Host, User-Agent, then the fixed header block), follows
+// redirects as WinINet does, and receives the body straight into the fetch's buffer, from where
+// the read loop takes it in reads of at most 512 bytes.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -17,10 +18,14 @@
 namespace pelmora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = FetchClock;
 
 // WinINet follows redirects by itself; a loop of them must still end.
 constexpr int kMaxRedirects = 20;
+
+// How far the connection may run ahead of the reads before libcurl is told to wait: the body is
+// received where it will stay, but not much of it sits there unread.
+constexpr std::size_t kReceiveAhead = 64 * 1024;
 
 struct EasyCloser {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -31,9 +36,17 @@ struct MultiCloser {
 struct HeaderListCloser {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct UrlCloser {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlStringCloser {
+  void operator()(char* text) const { curl_free(text); }
+};
 using EasyHandle = std::unique_ptr<CURL, EasyCloser>;
 using MultiHandle = std::unique_ptr<CURLM, MultiCloser>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListCloser>;
+using UrlHandle = std::unique_ptr<CURLU, UrlCloser>;
+using CurlString = std::unique_ptr<char, CurlStringCloser>;
 
 bool CurlReady() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -59,6 +72,40 @@ std::string RequestTarget(std::string_view path) {
   return target;
 }
 
+// The first request's URL as libcurl's URL parser takes it, for resolving a Location against:
+// the bytes it refuses (control bytes, and bytes of 0x80 or more) escaped.
+std::string ParsableUrl(std::string_view authority, std::string_view target) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "http://";
+  url.append(authority);
+  for (char c : target) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b >= 0x7F) {
+      url += '%';
+      url += kHex[b >> 4];
+      url += kHex[b & 15];
+    } else {
+      url += c;
+    }
+  }
+  return url;
+}
+
+// A Location resolved against the URL of the request it answers, as RFC 3986 resolves a
+// reference against its base: "?q" keeps the path, "x.php" and "../x" go from its folder, "/x"
+// keeps the host, "//host/x" the scheme. Empty when either will not parse.
+std::string ResolveLocation(const std::string& base, const std::string& location) {
+  const UrlHandle url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) {
+    return {};
+  }
+  char* text = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return {};
+  const CurlString resolved(text);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
 // WinINet takes the port as a 16-bit number and reads 0 as the service's default port.
 long ConnectPort(int port) {
   const auto wirePort = static_cast<std::uint16_t>(port);
@@ -69,19 +116,21 @@ bool IsFollowedStatus(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// What the callbacks of one fetch collect for the read loop.
+// What the callbacks of one fetch share with the reads.
 struct Receiver {
-  CURL* easy = nullptr;  // the transfer the header callback asks about its response
-  Bytes pending;         // body bytes received and not read yet, from pendingStart on
-  std::size_t pendingStart = 0;
-  std::size_t room = 0;       // body bytes that may still be accepted
-  bool responded = false;     // a final response (not one that is followed) began
-  std::size_t announced = 0;  // the final response's Content-Length, 0 when it names none
-  bool sawLocation = false;   // the current response names a Location
-  bool redirecting = false;   // the current response is a redirect to follow: drop its body
+  CURL* easy = nullptr;     // the transfer the header callback asks about its response
+  Bytes* buffer = nullptr;  // the fetch's buffer; body bytes go on at its end
+  std::size_t readEnd = 0;  // where the reads have got to in the buffer
+  std::size_t room = 0;     // body bytes that may still be accepted
+  bool paused = false;      // libcurl holds a block until the reads catch up
+  std::string requestUrl;   // the URL the current request asked for
+  std::string location;     // the current response's Location, trimmed
+  std::string next;         // where the current response redirects to, when it is followed
+  int redirects = 0;
+  bool responded = false;  // a final response (not one that is followed) began
   Clock::time_point lastActivity;
 
-  std::size_t PendingSize() const { return pending.size() - pendingStart; }
+  std::size_t Ahead() const { return buffer->size() - readEnd; }
 };
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -94,42 +143,60 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-// Watches each response's header lines. libcurl resolves a Location only once the transfer is
-// done, so here it is enough to know that one is there.
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Watches each response's header lines. At the end of them it decides whether the response is
+// the page or a redirect to follow, and makes room for an announced page at once.
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto& receiver = *static_cast<Receiver*>(user);
   const std::size_t total = size * count;
   receiver.lastActivity = Clock::now();
   const std::string_view line(data, total);
   if (StartsWithIgnoringCase(line, "http/")) {
-    receiver.sawLocation = false;
+    receiver.location.clear();
   } else if (StartsWithIgnoringCase(line, "location:")) {
-    receiver.sawLocation = line.find_first_not_of(" \t\r\n", 9) != std::string_view::npos;
+    receiver.location = Trimmed(line.substr(9));
   } else if (line == "\r\n" || line == "\n") {
-    // The end of one response's header lines: its body is the page, or that of a redirect.
     long status = 0;
     curl_easy_getinfo(receiver.easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 200) {
-      receiver.redirecting = IsFollowedStatus(status) && receiver.sawLocation;
-      receiver.responded = !receiver.redirecting;
-      curl_off_t length = -1;
-      curl_easy_getinfo(receiver.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-      receiver.announced = receiver.responded && length > 0 ? static_cast<std::size_t>(length) : 0;
+    if (status < 200) return total;  // an interim response; the real one follows
+    receiver.next.clear();
+    if (IsFollowedStatus(status) && !receiver.location.empty() &&
+        receiver.redirects < kMaxRedirects) {
+      receiver.next = ResolveLocation(receiver.requestUrl, receiver.location);
+    }
+    receiver.responded = receiver.next.empty();
+    curl_off_t length = -1;
+    curl_easy_getinfo(receiver.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (receiver.responded && length > 0) {
+      // One allocation of the announced size instead of a doubling series, which for a page of
+      // megabytes would hold the old and the new copy at once.
+      const auto announced = std::min(static_cast<std::size_t>(length), receiver.room);
+      receiver.buffer->reserve(receiver.buffer->size() + announced);
     }
   }
   return total;
 }
 
-// Keeps at most `room` bytes of body; a block that does not fit is cut, and answering with a
-// smaller count than was given ends the transfer.
+// Appends the body bytes libcurl hands over to the buffer, at most `room` of them all told: a
+// block that does not fit is cut, and answering with a smaller count than was given ends the
+// transfer. While the reads are far behind, libcurl keeps the block and waits.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& receiver = *static_cast<Receiver*>(user);
   const std::size_t total = size * count;
   receiver.lastActivity = Clock::now();
-  if (receiver.redirecting) return total;
+  if (!receiver.responded) return total;  // the body of a redirect that is followed
+  if (receiver.Ahead() >= kReceiveAhead) {
+    receiver.paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   const std::size_t kept = std::min(total, receiver.room);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);  // copied as one block
-  receiver.pending.insert(receiver.pending.end(), bytes, bytes + kept);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+  receiver.buffer->insert(receiver.buffer->end(), bytes, bytes + kept);
   receiver.room -= kept;
   return kept;
 }
@@ -161,20 +228,19 @@ HeaderList RequestHeaders(std::string_view url) {
   while (!url.empty() && url.back() == ' ') url.remove_suffix(1);
   std::string referer = "Referer: ";
   referer.append(url);
-  curl_slist* list = nullptr;
+  HeaderList list;
   for (const char* line : {kFetchAccept, referer.c_str(), kFetchAcceptLanguage}) {
-    curl_slist* longer = curl_slist_append(list, line);
-    if (longer == nullptr) {
-      curl_slist_free_all(list);
-      return nullptr;
-    }
-    list = longer;
+    // On failure the list so far is left as it was, and its owner frees it.
+    curl_slist* longer = curl_slist_append(list.get(), line);
+    if (longer == nullptr) return nullptr;
+    static_cast<void>(list.release());
+    list.reset(longer);
   }
-  return HeaderList(list);
+  return list;
 }
 
 // A configured transfer, or null. The first request names its target itself; a redirect
-// target comes from libcurl already in URL form.
+// target comes from the resolved Location, already in URL form.
 std::unique_ptr<Hop> StartHop(CURLM* multi, Receiver& receiver, std::string_view originalUrl,
                               const std::string& connectUrl, const std::string* target,
                               const FetchLimits& limits) {
@@ -208,45 +274,68 @@ std::unique_ptr<Hop> StartHop(CURLM* multi, Receiver& receiver, std::string_view
   auto hop = std::make_unique<Hop>(multi, std::move(easy), std::move(headers));
   if (!hop->Started()) return nullptr;
   receiver.easy = e;
-  receiver.sawLocation = false;
-  receiver.redirecting = false;
+  receiver.location.clear();
+  receiver.next.clear();
+  receiver.paused = false;
   return hop;
 }
 
-// Drives the transfer, following redirects, until body bytes are waiting, the body has ended or
-// failed, nothing has arrived for the receive time-out, or the deadline has passed.
-class Transfer {
+// Drives the transfer, following redirects, and hands the body over to the reads.
+class CurlReader final : public BodyReader {
  public:
-  Transfer(std::string_view url, const FetchLimits& limits) : url_(url), limits_(limits) {
+  CurlReader(std::string_view url, const FetchLimits& limits, Bytes& buffer)
+      : url_(url), limits_(limits) {
+    receiver_.buffer = &buffer;
     receiver_.room = limits.maxBody;
     if (!CurlReady()) return;
     multi_.reset(curl_multi_init());
     if (!multi_) return;
     const std::string originalUrl(url);
-    const std::string connectUrl = "http://" + UrlHost(originalUrl) + ":" +
-                                   std::to_string(ConnectPort(UrlPort(originalUrl))) + "/";
+    const std::string authority =
+        UrlHost(originalUrl) + ":" + std::to_string(ConnectPort(UrlPort(originalUrl)));
     const std::string target = RequestTarget(UrlPath(originalUrl));
-    hop_ = StartHop(multi_.get(), receiver_, url_, connectUrl, &target, limits_);
+    receiver_.requestUrl = ParsableUrl(authority, target);
+    hop_ = StartHop(multi_.get(), receiver_, url_, "http://" + authority + "/", &target, limits_);
+    // Like the send on Windows, this first wait covers connecting, sending and the response
+    // headers, and is not part of the read time.
+    WaitForData(std::nullopt);
   }
 
-  bool Responded() const { return receiver_.responded; }
-  std::size_t Announced() const { return receiver_.announced; }
+  std::size_t Read(std::size_t at, std::size_t most, Clock::time_point deadline) override {
+    receiver_.readEnd = at;
+    if (receiver_.Ahead() == 0) WaitForData(deadline);
+    const std::size_t count = std::min(most, receiver_.Ahead());
+    receiver_.readEnd = at + count;
+    return count;
+  }
 
+  bool Answered() const override { return receiver_.responded; }
+
+ private:
+  // Runs the transfer until body bytes wait in the buffer, the body has ended or failed, nothing
+  // has arrived for the receive time-out, or the deadline has passed.
   void WaitForData(std::optional<Clock::time_point> deadline) {
     const auto waitStart = Clock::now();
-    while (hop_ && receiver_.PendingSize() == 0) {
+    while (hop_ && receiver_.Ahead() == 0) {
+      if (receiver_.paused) {
+        // libcurl hands the block it kept back to OnBody from inside this call.
+        receiver_.paused = false;
+        curl_easy_pause(receiver_.easy, CURLPAUSE_CONT);
+        continue;
+      }
       int running = 0;
       curl_multi_perform(multi_.get(), &running);
       if (HopFinished()) {
-        const std::string next = RedirectTarget();
+        const std::string next = receiver_.next;
         hop_.reset();
         if (!next.empty()) {
-          ++redirects_;
+          ++receiver_.redirects;
+          receiver_.requestUrl = next;
           hop_ = StartHop(multi_.get(), receiver_, url_, next, nullptr, limits_);
         }
         continue;
       }
-      if (receiver_.PendingSize() > 0) break;
+      if (receiver_.Ahead() > 0) break;
 
       const auto now = Clock::now();
       const auto idleEnd = std::max(waitStart, receiver_.lastActivity) + limits_.timeout;
@@ -259,29 +348,6 @@ class Transfer {
       curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(std::min<long long>(left, 1000)),
                       nullptr);
     }
-  }
-
-  // Up to `most` waiting body bytes, appended to body; the count taken.
-  std::size_t Take(std::size_t most, Bytes& body) {
-    const std::size_t count = std::min(most, receiver_.PendingSize());
-    const auto first =
-        receiver_.pending.begin() + static_cast<std::ptrdiff_t>(receiver_.pendingStart);
-    body.insert(body.end(), first, first + static_cast<std::ptrdiff_t>(count));
-    receiver_.pendingStart += count;
-    if (receiver_.PendingSize() == 0) {
-      receiver_.pending.clear();
-      receiver_.pendingStart = 0;
-    }
-    return count;
-  }
-
- private:
-  // Where a finished redirect leads, or empty when the transfer is over.
-  std::string RedirectTarget() const {
-    if (!receiver_.redirecting || redirects_ >= kMaxRedirects) return {};
-    char* location = nullptr;
-    curl_easy_getinfo(receiver_.easy, CURLINFO_REDIRECT_URL, &location);
-    return location != nullptr ? location : "";
   }
 
   bool HopFinished() {
@@ -298,38 +364,13 @@ class Transfer {
   Receiver receiver_;
   MultiHandle multi_;
   std::unique_ptr<Hop> hop_;  // after multi_: a hop leaves the multi handle before it closes
-  int redirects_ = 0;
 };
 
 }  // namespace
 
-FetchResult FetchUrlObserved(std::string_view url, const Pump& pump, const FetchLimits& limits,
-                             const ReadObserver& observeRead) {
-  FetchResult result;
-  Transfer transfer(url, limits);
-
-  // Like the send on Windows, the first wait covers connecting, sending and the response headers.
-  transfer.WaitForData(std::nullopt);
-  // Room for the announced body up front: one allocation instead of a doubling series, which for
-  // a page of megabytes would hold the old and the new copy at once.
-  result.body.reserve(std::min(transfer.Announced(), limits.maxBody));
-  const auto readStart = Clock::now();
-  const auto readEnd = readStart + limits.maxReadTime;
-  while (result.body.size() < limits.maxBody && Clock::now() < readEnd) {
-    if (pump && !pump()) break;
-    transfer.WaitForData(readEnd);
-    const std::size_t count =
-        transfer.Take(std::min(kFetchReadSize, limits.maxBody - result.body.size()), result.body);
-    if (observeRead) observeRead(count);
-    if (count == 0) break;
-  }
-
-  result.answered = transfer.Responded() || !result.body.empty();
-  return result;
-}
-
-FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits) {
-  return FetchUrlObserved(url, pump, limits, {});
+std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
+                                        Bytes& buffer) {
+  return std::make_unique<CurlReader>(url, limits, buffer);
 }
 
 }  // namespace pelmora

@@ -1,9 +1,12 @@
-// Implementation details only, past this point: the fetch behind FetchUrl, with a hook that is
-// told the size of every read of the body, so tests can check how the body arrives.
+// Implementation details only, past this point: the read loop both platforms share, what each
+// platform supplies to it (opening the request, and single reads of its body), and a hook that is
+// told the size of every read, so tests can check how the body arrives.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "net/fetch.h"
 
@@ -22,5 +25,27 @@ inline constexpr char kFetchAccept[] =
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
 inline constexpr char kFetchAcceptLanguage[] = "Accept-Language: zh-cn";
 inline constexpr std::size_t kFetchReadSize = 512;
+
+using FetchClock = std::chrono::steady_clock;
+
+// A sent request whose body is being read, supplied by the platform. Its handles close when it
+// goes.
+class BodyReader {
+ public:
+  virtual ~BodyReader() = default;
+
+  // Makes the next bytes of the body, at most `most` of them, the bytes of the buffer from `at`
+  // on and returns their count: 0 at the end of the body, after a failure, or when the deadline
+  // has passed. Bytes the platform received ahead of the reads wait in the buffer after them.
+  virtual std::size_t Read(std::size_t at, std::size_t most, FetchClock::time_point deadline) = 0;
+
+  // The service answered: a response began (or, where that cannot be seen, the request went out).
+  virtual bool Answered() const = 0;
+};
+
+// Opens a request for url and sends it, waiting at most the limits' time-outs; the body will be
+// read into buffer, which outlives the reader. Null when nothing could be opened at all.
+std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
+                                        Bytes& buffer);
 
 }  // namespace pelmora

@@ -1,10 +1,9 @@
-// FetchUrl through WinINet: one direct GET with a fixed header block, the body read in pieces of
-// at most 512 bytes with the pump before every read.
+// The platform side of FetchUrl through WinINet: one direct GET with a fixed header block, the
+// body read straight into the fetch's buffer.
 #include <windows.h>
 #include <wininet.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -35,28 +34,59 @@ std::string HeaderBlock(std::string_view url) {
   return block;
 }
 
+class WinInetReader final : public BodyReader {
+ public:
+  WinInetReader(InternetHandle root, InternetHandle connection, InternetHandle request, bool sent,
+                Bytes& buffer)
+      : root_(std::move(root)),
+        connection_(std::move(connection)),
+        request_(std::move(request)),
+        sent_(sent),
+        buffer_(buffer) {}
+
+  // A read that fails part-way delivers 0 and so ends the body with what came before it. The
+  // deadline is checked by the loop between reads, so a read that waits can overrun it by up to
+  // the receive time-out.
+  std::size_t Read(std::size_t at, std::size_t most, FetchClock::time_point) override {
+    const DWORD wanted = static_cast<DWORD>(std::min(most, kFetchReadSize));
+    buffer_.resize(at + wanted);
+    DWORD count = 0;
+    InternetReadFile(request_.get(), buffer_.data() + at, wanted, &count);
+    count = std::min(count, wanted);
+    buffer_.resize(at + count);
+    return count;
+  }
+
+  bool Answered() const override { return sent_; }
+
+ private:
+  // Declared root first so that they close children first: request, connection, root.
+  InternetHandle root_;
+  InternetHandle connection_;
+  InternetHandle request_;
+  bool sent_;
+  Bytes& buffer_;
+};
+
 }  // namespace
 
-FetchResult FetchUrlObserved(std::string_view url, const Pump& pump, const FetchLimits& limits,
-                             const ReadObserver& observeRead) {
-  FetchResult result;
+std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
+                                        Bytes& buffer) {
   const std::string urlText(url);
-
-  // Declared root first so that they close children first: request, connection, root.
   InternetHandle root(InternetOpenA(kFetchUserAgent, INTERNET_OPEN_TYPE_DIRECT, "", "", 0));
-  if (!root) return result;
+  if (!root) return nullptr;
 
   const Text host = UrlHost(urlText);
   const int port = UrlPort(urlText);
   InternetHandle connection(InternetConnectA(root.get(), host.c_str(),
                                              static_cast<INTERNET_PORT>(port), "", "",
                                              INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return result;
+  if (!connection) return nullptr;
 
   const Text path = UrlPath(urlText);
   InternetHandle request(HttpOpenRequestA(connection.get(), "GET", path.c_str(), "HTTP/1.1",
                                           nullptr, nullptr, INTERNET_FLAG_RELOAD, 0));
-  if (!request) return result;
+  if (!request) return nullptr;
 
   DWORD timeout = TimeoutMilliseconds(limits.timeout);
   for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT,
@@ -65,35 +95,13 @@ FetchResult FetchUrlObserved(std::string_view url, const Pump& pump, const Fetch
   }
 
   const std::string headers = HeaderBlock(url);
-  // The optional data is an empty string, not null; with a length of 0 it is never touched.
+  // The optional data is an empty string, not null; with a length of 0 it is never touched. An
+  // unsent request still gets its first read, which delivers nothing.
   const bool sent =
       HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
                        const_cast<char*>(""), 0) != FALSE;
-
-  // An unsent request still gets its first read, which delivers nothing; a read that fails
-  // part-way ends the loop with what came before it. The read time is checked between reads, so
-  // a read that waits can overrun it by up to the receive time-out.
-  const auto readStart = std::chrono::steady_clock::now();
-  std::array<std::uint8_t, kFetchReadSize> buffer{};
-  while (result.body.size() < limits.maxBody &&
-         std::chrono::steady_clock::now() - readStart < limits.maxReadTime) {
-    if (pump && !pump()) break;
-    const DWORD wanted =
-        static_cast<DWORD>(std::min(buffer.size(), limits.maxBody - result.body.size()));
-    DWORD count = 0;
-    InternetReadFile(request.get(), buffer.data(), wanted, &count);
-    count = std::min(count, wanted);
-    if (observeRead) observeRead(count);
-    if (count == 0) break;
-    result.body.insert(result.body.end(), buffer.begin(), buffer.begin() + count);
-  }
-
-  result.answered = sent || !result.body.empty();
-  return result;
-}
-
-FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits) {
-  return FetchUrlObserved(url, pump, limits, {});
+  return std::make_unique<WinInetReader>(std::move(root), std::move(connection), std::move(request),
+                                         sent, buffer);
 }
 
 }  // namespace pelmora

@@ -1,0 +1,71 @@
+// The read loop of FetchUrl, the same on every platform: the pump before each read, reads of at
+// most 512 bytes, and the limits of 8 MiB of body and 120 seconds of reading, after which the
+// loop keeps what it has read.
+#include <algorithm>
+
+#include "net/fetch.h"
+#include "net/fetch_detail.h"
+
+namespace pelmora {
+namespace {
+
+// How much is read between two turns of the sink: little beside a page of megabytes, so a sink
+// that shrinks what it is given keeps the buffer near the size of its result, and enough that
+// each turn has work worth the call.
+constexpr std::size_t kSettleEvery = 64 * 1024;
+
+class KeepAll final : public BodySink {
+ public:
+  void Settle(Bytes&, bool) override {}
+};
+
+FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const FetchLimits& limits,
+                  const ReadObserver& observeRead) {
+  FetchResult result;
+  Bytes& buffer = result.body;
+  const std::unique_ptr<BodyReader> reader = OpenRequest(url, limits, buffer);
+  if (!reader) return result;
+
+  std::size_t read = 0;     // body bytes read, all told
+  std::size_t at = 0;       // where the next read lands
+  std::size_t settled = 0;  // the buffer's length after the sink's last turn
+  const auto deadline = FetchClock::now() + limits.maxReadTime;
+  while (read < limits.maxBody && FetchClock::now() < deadline) {
+    if (pump && !pump()) break;
+    const std::size_t count =
+        reader->Read(at, std::min(kFetchReadSize, limits.maxBody - read), deadline);
+    if (observeRead) observeRead(count);
+    if (count == 0) break;
+    read += count;
+    at += count;
+    // The sink's turn comes when nothing waits behind the reads, so it may move what it keeps.
+    if (buffer.size() == at && at - settled >= kSettleEvery) {
+      sink.Settle(buffer, false);
+      at = settled = buffer.size();
+    }
+  }
+  buffer.resize(at);  // bytes received beyond the last read are no part of the body
+  sink.Settle(buffer, true);
+  result.answered = reader->Answered() || read > 0;
+  return result;
+}
+
+}  // namespace
+
+FetchResult FetchUrlObserved(std::string_view url, const Pump& pump, const FetchLimits& limits,
+                             const ReadObserver& observeRead) {
+  KeepAll keep;
+  return Fetch(url, pump, keep, limits, observeRead);
+}
+
+FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits) {
+  KeepAll keep;
+  return Fetch(url, pump, keep, limits, {});
+}
+
+FetchResult FetchUrl(std::string_view url, const Pump& pump, BodySink& sink,
+                     const FetchLimits& limits) {
+  return Fetch(url, pump, sink, limits, {});
+}
+
+}  // namespace pelmora
