@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 
@@ -28,6 +28,13 @@ struct MatchTable {
 // table or a group that took no part. position, when given, receives the 0-based byte offset of
 // the text in the GBK subject, or -1.
 Text SpanText(const MatchTable& table, int i, int k, int* position);
+
+// RegexMatcher's match accessors over a table, with its rules for a missing one: table is null
+// when nothing ran or the pattern was rejected, and then there are no matches.
+int TableMatchCount(const MatchTable* table);
+Text TableMatchText(const MatchTable* table, int i, int* position);            // group 0
+Text TableSubMatchText(const MatchTable* table, int i, int k, int* position);  // k from 1
+int TableSubMatchCount(const MatchTable* table);  // 0 when nothing matched
 
 // The subject with every match in the table replaced by the expansion of replacement:
 // "$1".."$99" a group, "$&" the match, "$`" and "$'" the text before and after it, "$$" one

@@ -139,28 +139,19 @@ Text RegexMatcher::ReplaceMatches(std::string_view replacement) const {
 }
 
 int RegexMatcher::MatchCount() const {
-  return matches ? static_cast<int>(matches->table.matches.size()) : 0;
+  return TableMatchCount(matches ? &matches->table : nullptr);
 }
 
 Text RegexMatcher::MatchText(int i, int* position) const {
-  if (!matches) {
-    if (position) *position = -1;
-    return {};
-  }
-  return SpanText(matches->table, i, 0, position);
+  return TableMatchText(matches ? &matches->table : nullptr, i, position);
 }
 
 Text RegexMatcher::SubMatchText(int i, int k, int* position) const {
-  if (!matches || k < 1) {
-    if (position) *position = -1;
-    return {};
-  }
-  return SpanText(matches->table, i, k, position);
+  return TableSubMatchText(matches ? &matches->table : nullptr, i, k, position);
 }
 
 int RegexMatcher::SubMatchCount() const {
-  if (!matches || matches->table.matches.empty()) return 0;
-  return matches->table.groupCount;
+  return TableSubMatchCount(matches ? &matches->table : nullptr);
 }
 
 }  // namespace pelmora
