@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <span>
 
-#include "app/text.h"
 #include "encoding/gbk_converter.h"
+#include "text/text.h"
 
 namespace pelmora {
 

@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "app/win_handles.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
+#include "win/com.h"
 
 namespace pelmora {
 namespace {
@@ -622,7 +622,7 @@ TEST_F(QueryTest, DISABLED_HoldForScreenshot) {
 
 int main(int argc, char** argv) {
   // The window needs COM on its thread, as in the program.
-  pelmora::OleScope ole;
+  const pelmora::ComScope ole(pelmora::ComKind::kOle);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
