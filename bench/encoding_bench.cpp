@@ -1,5 +1,6 @@
 // Page decoding and URL encoding on inputs of a real page's size, beside a bare iconv conversion
-// of the same bytes, which is the floor the decoding is measured against.
+// of the same bytes into a buffer made beforehand, which the decoding is measured against.
+// Arguments: the page's size in MiB, and its kind (0 a profile page, 1 the service's filler).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -8,47 +9,32 @@
 #include "encoding/codepage.h"
 #include "encoding/page_decode.h"
 #include "encoding/url_encode.h"
+#include "pages.h"
 
 namespace pelmora {
 namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-// A profile page in UTF-8: markup, Chinese text and numbers, and a few escaped links.
-std::string ProfilePage(std::size_t size) {
-  static const std::string kBlock =
-      "<tr class=\"row\"><td class=\"label\">其中基础分：</td><td class=\"value\">1532</td></tr>\n"
-      "<tr class=\"row\"><td class=\"label\">胜率加分：</td><td class=\"value\">87</td>"
-      "<td>胜场加分：</td><td>112</td></tr>\n"
-      "<div class=\"note\">玩家资料每日更新，排名按战斗力计算。点赞数：3021，单排排名：18，"
-      "双排排名：64。本页面数据仅供参考。</div>\n"
-      "<a href=\"/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&amp;playerName="
-      "%E5%B0%8F%E6%98%8E\">电信一 小明</a> <span>100%</span>\n"
-      "<script>var stats = {win: 0.53, games: 1984, title: \"最强王者\"};</script>\n";
-  std::string page;
-  page.reserve(size + kBlock.size());
-  while (page.size() < size) page += kBlock;
-  page.resize(size);
-  // A page cut in the middle of a character would end in replacement work that a real page
-  // does not have; back off to a character boundary.
-  while (!page.empty() && (static_cast<unsigned char>(page.back()) & 0xC0) == 0x80) page.pop_back();
-  if (!page.empty() && static_cast<unsigned char>(page.back()) >= 0xC0) page.pop_back();
-  return page;
+// The two page kinds: 0 the profile page, 1 the service's filler.
+std::string Page(const benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0)) * kMiB;
+  return state.range(1) == 0 ? bench::ProfilePage(size) : bench::FillerPage(size);
 }
 
 void BM_PercentDecode(benchmark::State& state) {
-  const std::string page = ProfilePage(static_cast<std::size_t>(state.range(0)) * kMiB);
+  const std::string page = Page(state);
   for (auto _ : state) {
     Text decoded = PercentDecode(page);
     benchmark::DoNotOptimize(decoded.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
-BENCHMARK(BM_PercentDecode)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PercentDecode)->ArgsProduct({{1, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // One iconv pass from UTF-8 to GBK into a buffer made beforehand: no escapes, no replacement.
 void BM_IconvUtf8ToGbk(benchmark::State& state) {
-  const std::string page = ProfilePage(static_cast<std::size_t>(state.range(0)) * kMiB);
+  const std::string page = Page(state);
   std::string out(page.size(), '\0');
   for (auto _ : state) {
     iconv_t cd = iconv_open("GBK", "UTF-8");
@@ -64,7 +50,7 @@ void BM_IconvUtf8ToGbk(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
-BENCHMARK(BM_IconvUtf8ToGbk)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvUtf8ToGbk)->ArgsProduct({{1, 8}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Mixed GBK text: names, punctuation, spaces and Chinese.
 void BM_UrlEncode(benchmark::State& state) {

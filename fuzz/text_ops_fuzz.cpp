@@ -3,10 +3,12 @@
 //
 // Input: a flags byte, a start byte and a count byte (signed), then t, sub and repl separated by
 // zero bytes. Flags: bit 0 ignoreCase for FindText, bit 1 caseSensitive for ReplaceSubtext, bits
-// 2 and 3 push the start and the count to the ends of the int range.
+// 2 and 3 push the start and the count to the ends of the int range, bit 4 repeats t past 16 KiB
+// and puts sub at its end, so the search picks its anchor byte from a sample of the text.
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "fuzz_support.h"
 #include "text/text.h"
@@ -14,6 +16,13 @@
 using namespace pelmora;
 
 namespace {
+
+// t over and over past the size above which the search samples the text, then sub.
+std::string LongText(std::string_view t, std::string_view sub) {
+  std::string text;
+  while (text.size() <= 20000) text += t.empty() ? std::string_view("a") : t;
+  return text + std::string(sub);
+}
 
 int Extreme(int small, std::uint8_t flags, int bit) {
   if (!(flags & (1 << bit))) return small;
@@ -28,12 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int start = Extreme(static_cast<std::int8_t>(data[1]), flags, 2);
   const int n = Extreme(static_cast<std::int8_t>(data[2]), flags, 3);
   const auto fields = fuzz::Fields(data + 3, size - 3, 3);
-  const std::string_view t = fields[0], sub = fields[1], repl = fields[2];
+  const std::string_view sub = fields[1], repl = fields[2];
+  const std::string longText = (flags & 16) ? LongText(fields[0], sub) : std::string();
+  const std::string_view t = (flags & 16) ? std::string_view(longText) : fields[0];
   const bool ignoreCase = flags & 1;
   const bool caseSensitive = flags & 2;
 
+  // FindText jumps between candidates and decides afterwards whether one starts a character;
+  // every answer must be the plain stepping walk's, whatever the start.
   const int found = FindText(t, sub, start, ignoreCase);
   if (found != fuzz::RefFindText(t, sub, start, ignoreCase)) fuzz::Fail("FindText", t, sub);
+  const int lastStart = static_cast<int>(t.size()) + 1;
+  const int stride = t.size() <= 64 ? 1 : lastStart / 16 + 1;
+  for (int s = 0; s <= lastStart; s += stride) {
+    for (const bool ignore : {false, true}) {
+      if (FindText(t, sub, s, ignore) != fuzz::RefFindText(t, sub, s, ignore))
+        fuzz::Fail(ignore ? "FindText from a start, ignoring case" : "FindText from a start", t,
+                   sub);
+    }
+  }
 
   const Text replaced = ReplaceSubtext(t, sub, repl, start, caseSensitive);
   const std::string wantReplaced = fuzz::RefReplaceSubtext(t, sub, repl, start, caseSensitive);

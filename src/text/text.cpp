@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text/text_search.h"
+
 namespace pelmora {
 namespace {
 
@@ -19,22 +21,6 @@ std::size_t CharLength(std::string_view t, std::size_t i) {
 
 char FoldAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool MatchesAt(std::string_view t, std::size_t at, std::string_view sub, bool ignoreCase) {
-  if (!ignoreCase) return t.compare(at, sub.size(), sub) == 0;
-  for (std::size_t k = 0; k < sub.size(); ++k) {
-    if (FoldAscii(t[at + k]) != FoldAscii(sub[k])) return false;
-  }
-  return true;
-}
-
-// Offset of the first occurrence of sub (non-empty) from offset from on, stepping by characters.
-std::size_t FindFrom(std::string_view t, std::string_view sub, std::size_t from, bool ignoreCase) {
-  for (std::size_t i = from; i + sub.size() <= t.size(); i += CharLength(t, i)) {
-    if (MatchesAt(t, i, sub, ignoreCase)) return i;
-  }
-  return std::string_view::npos;
 }
 
 // A start position given as 1-based int, as an offset into t (may be past the end).
@@ -116,7 +102,8 @@ int FindText(std::string_view t, std::string_view sub, int start, bool ignoreCas
   const std::size_t from = StartOffset(start);
   if (from >= t.size()) return -1;
   if (sub.empty()) return 1;
-  const std::size_t at = FindFrom(t, sub, from, ignoreCase);
+  CharacterSearch search(t, sub, ignoreCase ? LetterCase::kIgnore : LetterCase::kExact);
+  const std::size_t at = search.Find(from);
   return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
@@ -127,7 +114,8 @@ Text ReplaceSubtext(std::string_view t, std::string_view find, std::string_view 
   Text out(t.substr(0, from));
   out.reserve(t.size());
   std::size_t i = from;
-  for (std::size_t at; (at = FindFrom(t, find, i, !caseSensitive)) != std::string_view::npos;) {
+  CharacterSearch search(t, find, caseSensitive ? LetterCase::kExact : LetterCase::kIgnore);
+  for (std::size_t at; (at = search.Find(i)) != std::string_view::npos;) {
     out.append(t.substr(i, at - i)).append(repl);
     i = at + find.size();
   }
@@ -148,7 +136,8 @@ TextList SplitText(std::string_view t, std::string_view delim) {
   if (t.empty()) return pieces;
   if (delim.empty()) return {Text(t)};
   std::size_t piece = 0;
-  for (std::size_t at; (at = FindFrom(t, delim, piece, false)) != std::string_view::npos;) {
+  CharacterSearch search(t, delim, LetterCase::kExact);
+  for (std::size_t at; (at = search.Find(piece)) != std::string_view::npos;) {
     pieces.emplace_back(t.substr(piece, at - piece));
     piece = at + delim.size();
   }
