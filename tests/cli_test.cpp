@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding/codepage.h"
 #include "local_service.h"
 
 namespace pelmora {
@@ -46,10 +47,70 @@ TEST(Cli, UsageErrors) {
   EXPECT_NE(Cli({"1", ""}).output.err.find("查询的名字不能为空!"), std::string::npos);
 }
 
+// A SERVER in digits is read as a number whatever its leading zeros; any other number of the
+// digits is no server.
+TEST(Cli, ServerDigits) {
+  const struct {
+    const char* server;
+    int index;  // 0: refused as an unknown server
+  } cases[] = {
+      {"1", 1},   {"01", 1},   {"001", 1}, {"0000000000000000000001", 1},
+      {"24", 24}, {"024", 24}, {"9", 9},   {"0", 0},
+      {"000", 0}, {"25", 0},   {"025", 0}, {"99999999999999999999", 0},
+      {"100", 0},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli({"--json", "--host", kRefusingHost, c.server, "a"});
+    if (c.index == 0) {
+      EXPECT_EQ(run.status, 2) << c.server;
+      EXPECT_NE(run.output.err.find("unknown server"), std::string::npos) << c.server;
+    } else {
+      EXPECT_EQ(run.status, 1) << c.server << run.output.err;  // no answer from port 1
+      EXPECT_NE(run.output.out.find("\"serverIndex\":" + std::to_string(c.index) + ","),
+                std::string::npos)
+          << c.server;
+    }
+  }
+}
+
+// An error message repeats the argument it is about; bytes that are not UTF-8, and control
+// bytes, are shown as \xHH, so what reaches stderr is UTF-8 all the same.
+TEST(Cli, ErrorsRepeatArgumentsAsUtf8) {
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"1",
+        "a\xFF"
+        "b"},
+       "the name 'a\\xFFb'"},
+      {{"1",
+        "\xE4\xB8"
+        "x"},
+       "the name '\\xE4\\xB8x'"},
+      {{"1", "\xED\xA0\x80"}, "the name '\\xED\\xA0\\x80'"},  // a surrogate
+      {{"1", "\xF0\x9F\x98\x80\x1B"}, "the name '\xF0\x9F\x98\x80\\x1B'"},
+      {{"\xC0\xAF", "a"}, "unknown server '\\xC0\\xAF'"},
+      {{"--h\xFF"}, "unknown option --h\\xFF"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Cli(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.err.find(c.shown), std::string::npos) << run.output.err;
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(run.output.err)), run.output.err) << "not UTF-8";
+  }
+}
+
 TEST(Cli, HelpAndServerList) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.out.rfind("usage:", 0), 0u);
+  EXPECT_NE(help.output.out.find("\n-- ends the options"), std::string::npos);
+
+  // After "--" a NAME may begin with '-'.
+  const CliRun dash = Cli({"--json", "--host", kRefusingHost, "1", "--", "-Ash-"});
+  EXPECT_EQ(dash.status, 1);
+  EXPECT_EQ(dash.output.out.rfind("{\"name\":\"-Ash-\",", 0), 0u);
 
   const CliRun list = Cli({"--list-servers"});
   EXPECT_EQ(list.status, 0);

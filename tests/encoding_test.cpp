@@ -417,6 +417,69 @@ TEST(PercentDecode, LongPageDecodesAsItsParts) {
   EXPECT_TRUE(PercentDecode(page) == expected);
 }
 
+// Every character below U+10000 decodes as the code page layer converts it: the first time
+// through the layer, every later time from the form the decoder keeps, also where the character
+// stands alone between ASCII bytes.
+TEST(PercentDecode, EveryCharacterAsTheLayerConvertsIt) {
+  std::string characters, spaced;
+  Text gbk, spacedGbk;
+  for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string utf8;
+    if (cp < 0x800) {
+      utf8 = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+    } else {
+      utf8 = {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (cp & 0x3F))};
+    }
+    const Text one = Utf8ToGbk(utf8);
+    characters += utf8;
+    gbk += one;
+    spaced += utf8 + " ";
+    spacedGbk += one + " ";
+  }
+  EXPECT_TRUE(PercentDecode(characters + spaced + characters) == gbk + spacedGbk + gbk);
+}
+
+// The decoder takes a page in pieces of any size, as the fetch hands it over, and gives what
+// PercentDecode gives for the whole page: an escape or a character cut between two pieces waits
+// for the rest, and a zero byte ends the page even when more pieces follow.
+TEST(PageDecoder, PiecesOfAnySizeDecodeAsTheWholePage) {
+  const struct {
+    const char* label;
+    std::string page;
+  } cases[] = {
+      {"characters, escapes and bad bytes",
+       "a\xE4\xB8\xAD%E4%B8%AD\xE4\xB8"
+       "b\xF0\x9F\x98\x80%F0\x9F%98\x80\xE0\x80\x80\xF4\x90\x80\x80%zz\xC3\xA9%C3\xA9"
+       "c"},
+      {"escape halves of one character", "%E4\xB8%AD%e4%b8\xAD\xE4%B8%ad"},
+      {"percent at the end", "x 100%"},
+      {"one digit at the end", "x%4"},
+      {"decoded percent", "%2541%25%34%31"},
+      {"zero byte", std::string("ab%41\xE4\xB8\0\xAD%42cd", 14)},
+      {"zero byte after a cut escape", std::string("ab%4\0%41", 8)},
+  };
+  for (const auto& c : cases) {
+    const std::string_view page = c.page;
+    const Text expected = PercentDecode(page.substr(0, page.find('\0')));
+    for (std::size_t piece = 1; piece <= page.size(); ++piece) {
+      for (const bool lastWithPiece : {false, true}) {
+        std::string buffer;
+        PageDecoder decoder;
+        for (std::size_t at = 0; at < page.size(); at += piece) {
+          buffer.append(page.substr(at, piece));
+          const bool last = lastWithPiece && at + piece >= page.size();
+          buffer.resize(decoder.Decode(buffer, last));
+        }
+        if (!lastWithPiece) buffer.resize(decoder.Decode(buffer, true));
+        EXPECT_EQ(Dump(buffer), Dump(expected)) << c.label << ", pieces of " << piece;
+        EXPECT_EQ(decoder.DecodedSize(), expected.size()) << c.label;
+      }
+    }
+  }
+}
+
 TEST(PercentDecode, Utf8AndUtf16ToAnsi) {
   EXPECT_EQ(Dump(Utf8ToAnsi(ToBytes(HexBytes("E4 B8 AD")))), "D6 D0");
   EXPECT_EQ(Dump(Utf8ToAnsi(ToBytes(HexBytes("E4 B8 AD 00 41")))), "D6 D0");

@@ -253,6 +253,47 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
   }
 }
 
+// A Location is resolved against the URL of the request it answers: the request line that
+// arrives after the redirect shows where it led. The service answers /test/redirect... with a
+// 302 to its query's "to", and echoes the request when there is none.
+TEST_F(FetchTest, FollowsALocationRelativeToTheRequest) {
+  const std::string authority = Authority();
+  const struct {
+    std::string location;
+    std::string requestLine;  // of the request that follows, without "GET " and " HTTP/1.1"
+    std::string host;
+  } cases[] = {
+      {"?serverName=x&playerName=y", "/test/redirect/dir/page.php?serverName=x&playerName=y",
+       authority},
+      {"x.php", "/test/redirect/dir/x.php", authority},
+      {"../x", "/test/redirect/x", authority},
+      {"./a/../y.php?z", "/test/redirect/dir/y.php?z", authority},
+      {"x.php?a#part", "/test/redirect/dir/x.php?a", authority},
+      {"/test/redirect/abs", "/test/redirect/abs", authority},
+      {"//localhost:" + authority.substr(authority.find(':') + 1) + "/test/echo/p", "/test/echo/p",
+       "localhost:" + authority.substr(authority.find(':') + 1)},
+      {"http://" + authority + "/test/echo/q?a=b", "/test/echo/q?a=b", authority},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    std::string to;
+    for (const char ch : c.location) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(ch));
+      to += escaped;
+    }
+    const Observed got = Fetch(Url("/test/redirect/dir/page.php?x=1&to=" + to));
+    EXPECT_TRUE(got.result.answered);
+    const std::string expected = "GET " + c.requestLine + " HTTP/1.1\r\nHost: " + c.host + "\r\n";
+    EXPECT_EQ(ToString(got.result.body).substr(0, expected.size()), expected);
+  }
+
+  // An empty Location leads nowhere: the redirect's own body is the answer.
+  const Observed empty = Fetch(Url("/test/redirect/dir/page.php?to="));
+  EXPECT_TRUE(empty.result.answered);
+  EXPECT_EQ(ToString(empty.result.body), "<html><body>Found</body></html>\r\n");
+}
+
 TEST_F(FetchTest, ReturnsTheBodyOfAnErrorStatus) {
   const Observed got = Fetch(Url("/scenario/404"));
   EXPECT_TRUE(got.result.answered);

@@ -352,6 +352,17 @@ class ProfileHandler(socketserver.StreamRequestHandler):
     def send_echo(self, request):
         self.send_page(200, "OK", request.raw(), content_type=TEXT_TYPE)
 
+    def send_redirect_to(self, request):
+        """A 302 to the Location the query's "to" holds, percent-decoded, bytes as they are; the
+        echo when there is none, so the request a client makes after a relative redirect shows."""
+        for pair in request.query.split(b"&"):
+            key, _, value = pair.partition(b"=")
+            if key == b"to":
+                location = unquote_to_bytes(value).decode("latin-1")
+                self.send_page(302, "Found", b"<html><body>Found</body></html>\r\n", extra=[("Location", location)])
+                return
+        self.send_echo(request)
+
     def send_in_pieces(self, body, piece, delay, content_type=HTML_TYPE):
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.send_head(200, "OK", [("Content-Type", content_type), ("Content-Length", str(len(body)))])
@@ -489,6 +500,7 @@ def path_is_any_case(wanted):
 # Every path the service answers, first match wins; anything else is a 404.
 ROUTES = [
     (path_starts_with("/test/echo"), ProfileHandler.send_echo),
+    (path_starts_with("/test/redirect"), ProfileHandler.send_redirect_to),
     (path_is("/test/bytes"), ProfileHandler.send_test_bytes),
     (path_is("/test/zeros"), lambda out, _: out.send_page(200, "OK", ZEROS_BODY, content_type=BINARY_TYPE)),
     (path_starts_with(SCENARIO_PREFIX), ProfileHandler.send_scenario_by_path),

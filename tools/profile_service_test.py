@@ -383,6 +383,16 @@ class HelperTest(ServiceTestCase):
                 self.assertEqual(headers["content-type"], "text/plain")
                 self.assertEqual(body, request)
 
+    def test_redirect_to_names_the_location_and_echoes_without_one(self):
+        status, headers, _, _ = raw_exchange(
+            self.port, b"GET /test/redirect/a/b.php?x=1&to=..%2Fc%3Fq%3D%E4 HTTP/1.1\r\n\r\n")
+        self.assertEqual(status, 302)
+        self.assertEqual(headers["location"], "../c?q=\xe4")
+        request = b"GET /test/redirect/a/c?q=1 HTTP/1.1\r\nHost: h\r\n\r\n"
+        status, _, body, _ = raw_exchange(self.port, request)
+        self.assertEqual(status, 200)
+        self.assertEqual(body, request)
+
     def test_bytes_pattern(self):
         cases = [  # (query, length)
             ("n=0", 0),

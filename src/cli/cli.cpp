@@ -7,6 +7,7 @@
 #include "app/report.h"
 #include "controls/memory_controls.h"
 #include "encoding/codepage.h"
+#include "encoding/codepage_rules.h"
 #include "lookup/player.h"
 #include "lookup/profile_host.h"
 #include "servers/server_list.h"
@@ -22,6 +23,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Looks up a player's combat power on the profile service and prints the report.\n"
     "SERVER is a server index 1..24, a display name (艾欧尼亚) or a server value (电信一).\n"
+    "-- ends the options, so a NAME may begin with '-': pelmora-cli 1 -- -Ash-\n"
     "Exit status: 0 found, 1 lookup failed, 2 usage or input error.\n";
 
 // The display names as the window's server box gets them.
@@ -29,6 +31,30 @@ TextList DisplayNames() {
   MemoryControls window;
   LoadServerList(window);
   return window.lists[Control::组合框1].items;
+}
+
+// An argument as an error message repeats it: each byte of a sequence that is not UTF-8, and
+// each control byte, written as \xHH, so the message stays UTF-8 and prints as one line.
+std::string Shown(std::string_view arg) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(arg.data());
+  const auto* const end = p + arg.size();
+  while (p < end) {
+    bool valid = false;
+    const std::size_t length = Utf8SequenceLength(p, end, valid);
+    if (valid && (*p >= 0x20 && *p != 0x7F)) {
+      out.append(reinterpret_cast<const char*>(p), length);
+    } else {
+      for (std::size_t k = 0; k < length; ++k) {
+        out += "\\x";
+        out += kHex[p[k] >> 4];
+        out += kHex[p[k] & 15];
+      }
+    }
+    p += length;
+  }
+  return out;
 }
 
 struct Options {
@@ -61,10 +87,10 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       if (arg == "--host" && i + 1 == args.size()) return "--host needs a value";
       options.host = arg == "--host" ? args[++i] : arg.substr(7);
       if (options.host.empty() || options.host.find_first_of("/?#@ \t\r\n") != std::string::npos) {
-        return "not a host: '" + options.host + "'";
+        return "not a host: '" + Shown(options.host) + "'";
       }
     } else {
-      return "unknown option " + arg;
+      return "unknown option " + Shown(arg);
     }
   }
   if (options.help) return std::nullopt;
@@ -78,11 +104,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
   return std::nullopt;
 }
 
-// The server index of a SERVER argument: 1..24, a display name or a server value; 0 if none.
+// The server index of a SERVER argument: 1..24 (leading zeros allowed), a display name or a
+// server value; 0 if none.
 int ServerIndex(const std::string& server) {
-  if (!server.empty() && server.size() <= 2 &&
+  if (!server.empty() &&
       std::all_of(server.begin(), server.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    const int index = std::stoi(server);
+    const std::string_view digits =
+        std::string_view(server).substr(std::min(server.find_first_not_of('0'), server.size()));
+    const int index = digits.size() <= 2 ? TextToInt(digits) : 0;
     return index >= 1 && index <= kServerCount ? index : 0;
   }
   const Text wanted = Utf8ToGbk(server);
@@ -190,11 +219,11 @@ int RunCli(const std::vector<std::string>& args, CliOutput& output) {
   const std::string& server = options.positional[0];
   const std::string& nameUtf8 = options.positional[1];
   const int serverIndex = ServerIndex(server);
-  if (serverIndex == 0) return UsageError(output, "unknown server '" + server + "'");
+  if (serverIndex == 0) return UsageError(output, "unknown server '" + Shown(server) + "'");
   const Text name = Utf8ToGbk(nameUtf8);
   if (name.empty()) return UsageError(output, GbkToUtf8(GbkLiteral("查询的名字不能为空!")));
   if (GbkToUtf8(name) != nameUtf8) {
-    return UsageError(output, "the name '" + nameUtf8 + "' has characters GBK cannot hold");
+    return UsageError(output, "the name '" + Shown(nameUtf8) + "' has characters GBK cannot hold");
   }
 
   const PlayerRecord record = QueryPlayer(

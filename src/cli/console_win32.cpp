@@ -4,8 +4,10 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "cli/console.h"
 #include "encoding/codepage.h"
@@ -17,8 +19,37 @@ struct LocalFreeDeleter {
   void operator()(LPWSTR* p) const { LocalFree(p); }
 };
 
+// UTF-16 pieces of at most this many units go to the console at a time.
+constexpr std::size_t kConsolePiece = 4096;
+
+// A console shows UTF-16 written with WriteConsoleW whatever its code page (936 on Chinese
+// Windows, 437 on English Windows), where UTF-8 bytes would come out as other characters. False
+// when the handle is no console.
+bool WriteConsoleText(DWORD which, std::string_view utf8) {
+  const HANDLE console = GetStdHandle(which);
+  DWORD mode = 0;
+  if (console == nullptr || console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+    return false;
+  }
+  const std::u16string text = Utf8ToUtf16(utf8);
+  std::u16string_view left = text;
+  while (!left.empty()) {
+    std::size_t count = std::min(left.size(), kConsolePiece);
+    // A surrogate pair goes in one piece.
+    if (count < left.size() && left[count - 1] >= 0xD800 && left[count - 1] <= 0xDBFF) --count;
+    DWORD written = 0;
+    if (!WriteConsoleW(console, left.data(), static_cast<DWORD>(count), &written, nullptr) ||
+        written == 0) {
+      break;
+    }
+    left.remove_prefix(std::min<std::size_t>(written, left.size()));
+  }
+  return true;
+}
+
+// A file or a pipe gets the UTF-8 bytes, in binary mode so that "\n" stays one byte: the same
+// bytes as on Linux.
 void WriteBinary(FILE* stream, std::string_view bytes) {
-  // Binary mode: "\n" stays one byte, so the output is the same bytes as on Linux.
   _setmode(_fileno(stream), _O_BINARY);
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::fflush(stream);
@@ -41,10 +72,10 @@ std::vector<std::string> Utf8Arguments(int, char**) {
 }
 
 void WriteStdout(std::string_view bytes) {
-  WriteBinary(stdout, bytes);
+  if (!WriteConsoleText(STD_OUTPUT_HANDLE, bytes)) WriteBinary(stdout, bytes);
 }
 void WriteStderr(std::string_view bytes) {
-  WriteBinary(stderr, bytes);
+  if (!WriteConsoleText(STD_ERROR_HANDLE, bytes)) WriteBinary(stderr, bytes);
 }
 
 }  // namespace pelmora

@@ -12,6 +12,11 @@ namespace {
 constexpr std::size_t kForms = 0x10000;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
+// The most bytes of valid characters handed to the layer at once. glibc's iconv goes back over
+// the bytes before each character GBK lacks, so one long stretch full of them costs the square of
+// its length; pieces of this size keep that small.
+constexpr std::size_t kLayerPiece = 256;
+
 inline unsigned Byte(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]);
 }
