@@ -25,7 +25,7 @@ void BM_WholeLookup(benchmark::State& state) {
   const std::string url = PageUrl(state.range(0));
   if (url.empty()) return state.SkipWithError("PELMORA_BENCH_HOST is not set");
   for (auto _ : state) {
-    const PlayerRecord record = ReadPlayerRecord(FetchUrl(url, [] { return true; }), 0);
+    const PlayerRecord record = LookUpPage(url, 0, [] { return true; });
     if (record.power != "1368") return state.SkipWithError("the page did not read as Quillfen's");
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * kMiB);

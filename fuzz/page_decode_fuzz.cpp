@@ -1,8 +1,9 @@
 // Page decoding and the code page layer on arbitrary bytes.
 //
 // Input: a mode byte, then the page. Mode bit 0 puts a run of ASCII in front of the page so that
-// the page crosses the decoder's chunk border (at 64 KiB of decoded bytes, less the mode's upper
-// bits), which checks that decoding in chunks gives what decoding the whole page at once gives.
+// the page crosses the border of the pieces PercentDecode takes it in (64 KiB, less the mode's
+// upper bits), which checks that decoding in chunks gives what decoding the whole page at once
+// gives. The decoder is also fed the page in pieces of 1 + the mode's upper bits bytes.
 #include <string>
 
 #include "encoding/codepage.h"
@@ -101,6 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(decoded == whole, "PercentDecode equals one conversion of the unescaped bytes",
               decoded, whole);
   fuzz::Check(decoded.size() <= raw.size(), "GBK longer than its UTF-8", decoded, raw);
+  // Fed in pieces of any size, as the fetch hands a page over, the decoder gives the same.
+  std::string buffer;
+  PageDecoder decoder;
+  const std::size_t piece = 1 + (mode >> 1);
+  for (std::size_t at = 0; at < page.size(); at += piece) {
+    buffer.append(page, at, piece);
+    buffer.resize(decoder.Decode(buffer, false));
+  }
+  buffer.resize(decoder.Decode(buffer, true));
+  fuzz::Check(buffer == decoded, "PageDecoder in pieces", buffer, decoded);
+
   bool ascii = true;
   for (unsigned char c : raw) ascii &= c < 0x80;
   if (ascii) fuzz::Check(decoded == raw, "ASCII passes unchanged", decoded, raw);

@@ -253,9 +253,11 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
   }
 }
 
+#ifndef _WIN32
 // A Location is resolved against the URL of the request it answers: the request line that
 // arrives after the redirect shows where it led. The service answers /test/redirect... with a
-// 302 to its query's "to", and echoes the request when there is none.
+// 302 to its query's "to", and echoes the request when there is none. WinINet follows redirects
+// by its own rules, so this holds for the libcurl fetch.
 TEST_F(FetchTest, FollowsALocationRelativeToTheRequest) {
   const std::string authority = Authority();
   const struct {
@@ -293,6 +295,7 @@ TEST_F(FetchTest, FollowsALocationRelativeToTheRequest) {
   EXPECT_TRUE(empty.result.answered);
   EXPECT_EQ(ToString(empty.result.body), "<html><body>Found</body></html>\r\n");
 }
+#endif
 
 TEST_F(FetchTest, ReturnsTheBodyOfAnErrorStatus) {
   const Observed got = Fetch(Url("/scenario/404"));

@@ -133,5 +133,42 @@ TEST(QueryPlayer, AgainstTheLocalService) {
   EXPECT_EQ(QueryPlayer(1, "Quillfen", 0, pump, kRefusingHost).outcome, LookupOutcome::kNoResponse);
 }
 
+// A lookup decodes the page as it arrives, in the buffer it arrives in; the record is the one
+// the page read whole gives, for pages of every shape: big, cut off, chunked, odd, with zero
+// bytes, a zero byte first, or beyond the body limit.
+TEST(LookUpPage, ReadsAsTheWholeBodyReads) {
+  REQUIRE_LOCAL_SERVICE(host);
+  const std::string quillfen =
+      "/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=Quillfen";
+  const char* paths[] = {
+      "/scenario/big?size=3000000",
+      "/scenario/huge",
+      "/scenario/close",
+      "/scenario/chunked",
+      "/scenario/odd",
+      "/scenario/empty",
+      "/scenario/404",
+      "/test/zeros",
+      "/test/bytes?n=200000",
+  };
+  std::vector<std::string> urls = {"Http://" + host + quillfen};
+  for (const char* path : paths) urls.push_back("Http://" + host + path);
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    for (const int powerOnly : {0, 1}) {
+      const PlayerRecord got = LookUpPage(url, powerOnly, [] { return true; });
+      const PlayerRecord want = ReadPlayerRecord(FetchUrl(url, [] { return true; }), powerOnly);
+      EXPECT_EQ(got.outcome, want.outcome);
+      EXPECT_EQ(got.power, want.power);
+      EXPECT_EQ(got.likes, want.likes);
+      EXPECT_EQ(got.scoreParts.baseScore, want.scoreParts.baseScore);
+      EXPECT_EQ(got.scoreParts.winRateBonus, want.scoreParts.winRateBonus);
+      EXPECT_EQ(got.scoreParts.winsBonus, want.scoreParts.winsBonus);
+      EXPECT_EQ(got.ranks.soloRank, want.ranks.soloRank);
+      EXPECT_EQ(got.ranks.duoRank, want.ranks.duoRank);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelmora

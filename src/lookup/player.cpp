@@ -111,8 +111,12 @@ PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly) {
 
 PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, const Pump& pump,
                          std::string_view host) {
+  return LookUpPage(PlayerPageUrl(host, serverIndex, name), powerOnly, pump);
+}
+
+PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump) {
   DecodingSink page;
-  const FetchResult fetched = FetchUrl(PlayerPageUrl(host, serverIndex, name), pump, page);
+  const FetchResult fetched = FetchUrl(url, pump, page);
   return RecordFromPage(page.Page(fetched.body), !page.SawBytes(), powerOnly);
 }
 

@@ -42,7 +42,11 @@ Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name
 PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, const Pump& pump,
                          std::string_view host);
 
-// The page-to-record step of QueryPlayer: decode the fetched body and read every field.
+// QueryPlayer's fetch and reading of the page, for a page at any URL. The page is decoded as it
+// arrives, in the buffer it arrives in.
+PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump);
+
+// The page-to-record step of a lookup for a body fetched whole: decode it and read every field.
 PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly);
 
 }  // namespace pelmora
