@@ -12,7 +12,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     pelmora::MainWindow window(instance, PELMORA_PROFILE_HOST);
     if (!window.IsOpen()) return 1;
     window.Show(showCommand);
-    exitCode = pelmora::RunMessageLoop();
+    exitCode = pelmora::RunMessageLoop(window);
   }
   return exitCode;
 }
