@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/text.h"
 #include "fuzz_support.h"
+#include "text/text.h"
 
 using namespace pelmora;
 

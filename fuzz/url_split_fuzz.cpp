@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/text.h"
 #include "fuzz_support.h"
 #include "net/url.h"
+#include "text/text.h"
 
 using namespace pelmora;
 

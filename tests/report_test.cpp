@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/query_command.h"
+#include "controls/memory_controls.h"
 #include "encoding/codepage.h"
-#include "fake_controls.h"
 #include "local_service.h"
 
 namespace pelmora {
@@ -51,10 +51,10 @@ class QueryCommand : public ::testing::Test {
   void SetUp() override {
     window.texts[Control::编辑框1] = "Quillfen";
     window.texts[Control::标签1] = "before";
-    window.items = {"a", "b"};
-    window.selected = 0;
+    window.lists[Control::组合框1].items = {"a", "b"};
+    window.lists[Control::组合框1].selected = 0;
   }
-  FakeControls window;
+  MemoryControls window;
 };
 
 TEST_F(QueryCommand, EmptyNameShowsTheMessageOnly) {
@@ -82,17 +82,18 @@ TEST_F(QueryCommand, ReportsFromTheLocalService) {
   OnQueryClicked(window, host);
   EXPECT_EQ(window.texts[Control::标签1], full);
 
-  window.checked = 1;
+  window.checked[Control::选择框1] = 1;
   OnQueryClicked(window, host);
   EXPECT_EQ(window.texts[Control::标签1], GbkLiteral("Quillfen的资料信息：\r\n战斗力：1368"));
 
-  window.checked = 0;
-  window.selected = 1;  // server 2: Quillfen plays on server 1 only
+  window.checked[Control::选择框1] = 0;
+  window.lists[Control::组合框1].selected = 1;  // server 2: Quillfen plays on server 1 only
   OnQueryClicked(window, host);
   EXPECT_EQ(window.texts[Control::标签1],
             GbkLiteral("Quillfen的资料信息：\r\n查询失败：没有找到该玩家的资料"));
 
-  window.selected = -1;  // nothing selected: server index 0, an empty server value
+  window.lists[Control::组合框1].selected =
+      -1;  // nothing selected: server index 0, an empty server value
   OnQueryClicked(window, host);
   EXPECT_EQ(window.texts[Control::标签1],
             GbkLiteral("Quillfen的资料信息：\r\n查询失败：没有找到该玩家的资料"));
@@ -102,16 +103,16 @@ TEST_F(QueryCommand, ControlsChangedDuringTheReadShapeTheReport) {
   REQUIRE_LOCAL_SERVICE(host);
   window.texts[Control::编辑框1] = "~slow";
   window.onPump = [&] {
-    window.checked = 1;  // the user ticks the box while the page arrives
+    window.checked[Control::选择框1] = 1;  // the user ticks the box while the page arrives
     return true;
   };
   OnQueryClicked(window, host);
   EXPECT_EQ(window.texts[Control::标签1], GbkLiteral("~slow的资料信息：\r\n战斗力：1368"));
 
-  window.checked = 1;
+  window.checked[Control::选择框1] = 1;
   window.onPump = [&] {
-    window.checked = 0;                   // unticked: the full layout of a power-only record
-    window.texts[Control::编辑框1] = "";  // and a click into the name box cleared it
+    window.checked[Control::选择框1] = 0;  // unticked: the full layout of a power-only record
+    window.texts[Control::编辑框1] = "";   // and a click into the name box cleared it
     return true;
   };
   OnQueryClicked(window, host);

@@ -4,35 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "regex/regex_matcher.h"
 #include "servers/server_list.h"
 
 namespace pelmora {
 namespace {
-
-// Records what the server list does to the window.
-class FakeControls : public Controls {
- public:
-  std::vector<Text> items;
-  int selected = -1;
-  int messages = 0;
-
-  Text GetControlText(Control) override { return {}; }
-  void SetControlText(Control, std::string_view) override {}
-  int GetSelectedIndex(Control) override { return selected; }
-  void SetSelectedIndex(Control box, int index) override {
-    ASSERT_EQ(box, Control::组合框1);
-    selected = items.empty() ? -1 : std::min(index, static_cast<int>(items.size()) - 1);
-  }
-  void AddItem(Control box, std::string_view text) override {
-    ASSERT_EQ(box, Control::组合框1);
-    items.emplace_back(text);
-  }
-  int IsChecked(Control) override { return 0; }
-  void ShowMessage(std::string_view) override { ++messages; }
-  bool ProcessPendingMessages() override { return true; }
-};
 
 std::vector<Text> DisplayNames() {
   std::vector<Text> names;
@@ -66,13 +44,15 @@ TEST(ServerOptionList, HoldsTheListByteForByte) {
 }
 
 TEST(LoadServerList, FillsTheBoxAndSelectsTheFirst) {
-  FakeControls controls;
+  MemoryControls controls;
   LoadServerList(controls);
-  EXPECT_EQ(controls.items, DisplayNames());
-  EXPECT_EQ(controls.selected, 0);
-  ASSERT_EQ(controls.items.size(), 24u);
-  EXPECT_EQ(controls.items[14], GbkLiteral("影流"));
-  EXPECT_EQ(controls.messages, 0);
+  ASSERT_EQ(controls.lists.size(), 1u) << "only the server box is filled";
+  const MemoryControls::List& box = controls.lists[Control::组合框1];
+  EXPECT_EQ(box.items, DisplayNames());
+  EXPECT_EQ(box.selected, 0);
+  ASSERT_EQ(box.items.size(), 24u);
+  EXPECT_EQ(box.items[14], GbkLiteral("影流"));
+  EXPECT_TRUE(controls.messages.empty());
 }
 
 TEST(LoadServerList, TakesTheNameAfterTheValue) {
@@ -82,25 +62,25 @@ TEST(LoadServerList, TakesTheNameAfterTheValue) {
       "<option value=\"c\">C\">D</option>\r\n"  // the name ends at a second "\">"
       "<option value=\"d</option>\r\n"          // no "\">" at all
       "<option value=\"e\">E</option>";
-  FakeControls controls;
+  MemoryControls controls;
   LoadServerList(controls, list, kRegExpProgId);
-  EXPECT_EQ(controls.items, (std::vector<Text>{"A", "C", "E"}));
-  EXPECT_EQ(controls.selected, 0);
+  EXPECT_EQ(controls.lists[Control::组合框1].items, (TextList{"A", "C", "E"}));
+  EXPECT_EQ(controls.lists[Control::组合框1].selected, 0);
 
-  FakeControls empty;
+  MemoryControls empty;
   LoadServerList(empty, "no options", kRegExpProgId);
-  EXPECT_TRUE(empty.items.empty());
-  EXPECT_EQ(empty.selected, -1);
+  EXPECT_TRUE(empty.lists[Control::组合框1].items.empty());
+  EXPECT_EQ(empty.lists[Control::组合框1].selected, -1);
 }
 
 #ifdef _WIN32
 // Where VBScript is switched off the standard library's engine fills the box just the same.
 TEST(LoadServerList, FillsTheBoxWithoutTheComponent) {
-  FakeControls controls;
+  MemoryControls controls;
   LoadServerList(controls, ServerOptionList(), "Pelmora.NoSuchRegExp");
-  EXPECT_EQ(controls.items, DisplayNames());
-  EXPECT_EQ(controls.selected, 0);
-  EXPECT_EQ(controls.messages, 0);
+  EXPECT_EQ(controls.lists[Control::组合框1].items, DisplayNames());
+  EXPECT_EQ(controls.lists[Control::组合框1].selected, 0);
+  EXPECT_TRUE(controls.messages.empty());
 }
 #endif
 

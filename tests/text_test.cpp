@@ -1,5 +1,5 @@
 // Text, Bytes and TextList operations: positions, clipping, character stepping and case flags.
-#include "app/text.h"
+#include "text/text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,13 @@ player-profile site does, from a small table of players, plus a set of
 misbehaving answers (slow, chunked, cut off, stalled, oversized, ...) and a few
 raw-HTTP helpers, so the client's lookup and fetch can be tested end to end.
 
-Standard library only. Listens on 127.0.0.1 only.
+Standard library only. Listens on a loopback address only (127.0.0.1 unless
+--host names another one).
 """
 
 import argparse
 import html
+import ipaddress
 import os
 import select
 import signal
@@ -22,7 +24,10 @@ from urllib.parse import unquote, unquote_to_bytes
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_DATA = os.path.join(HERE, "players.tsv")
-ALLOWED_HOSTS = ("127.0.0.1", "localhost")
+SERVER_NAME = "profile-service"  # the Server header: names no real server product
+HTML_TYPE = "text/html; charset=utf-8"
+TEXT_TYPE = "text/plain"
+BINARY_TYPE = "application/octet-stream"
 
 MAX_REQUEST_LINE = 65536
 MAX_HEADER_LINES = 100
@@ -40,7 +45,7 @@ HEAD = (
     '<meta http-equiv="Content-Type" content="text/html; charset=utf-8" />\r\n'
     "<title>{title}</title>\r\n"
     '<link rel="stylesheet" type="text/css" href="/css/detail.css" />\r\n'
-    '<script type="text/javascript" src="/js/jquery.min.js"></script>\r\n'
+    '<script type="text/javascript" src="/js/detail.min.js"></script>\r\n'
     "</head>\r\n"
     "<body>\r\n"
     '<div id="header"><a href="/">首页</a> &gt; 玩家资料</div>\r\n'
@@ -164,13 +169,20 @@ NOT_FOUND_PAGE = (
     + FOOT
 ).encode("utf-8")
 
-ERROR_404_PAGE = (
-    b"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\r\n"
-    b"<html><head>\r\n<title>404 Not Found</title>\r\n</head><body>\r\n"
-    b"<h1>Not Found</h1>\r\n"
-    b"<p>The requested URL was not found on this server.</p>\r\n"
-    b"</body></html>\r\n"
-)
+
+def error_page(status, reason, message):
+    """A small HTML error page that holds none of the profile markers."""
+    return (
+        '<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML 2.0//EN">\r\n'
+        f"<html><head>\r\n<title>{status} {reason}</title>\r\n</head><body>\r\n"
+        f"<h1>{reason}</h1>\r\n"
+        f"<p>{message}</p>\r\n"
+        "</body></html>\r\n"
+    ).encode("ascii")
+
+
+ERROR_404_PAGE = error_page(404, "Not Found", "The requested URL was not found on this server.")
+ERROR_405_PAGE = error_page(405, "Method Not Allowed", "Only GET and HEAD are answered here.")
 
 # The odd page holds field texts a careful client still reads:
 #   likes         full-width digits "３２１"                  -> 321
@@ -247,15 +259,16 @@ class ProfileHandler(socketserver.StreamRequestHandler):
 
     def handle(self):
         self.status = None
+        self.head_only = False
         try:
             request = self.read_request()
             if request is None:
                 return
             self.head_only = request.method == "HEAD"
-            if request.method not in ("GET", "HEAD"):
-                self.send_page(405, "Method Not Allowed", ERROR_404_PAGE.replace(b"404 Not Found", b"405"))
-            else:
+            if request.method in ("GET", "HEAD"):
                 self.dispatch(request)
+            else:
+                self.send_page(405, "Method Not Allowed", ERROR_405_PAGE, extra=[("Allow", "GET, HEAD")])
             self.server.log(f"{request.method} {request.target!r} -> {self.status}")
         except (ConnectionError, TimeoutError, OSError):
             pass  # the client went away or stopped reading; nothing to tell it
@@ -263,11 +276,11 @@ class ProfileHandler(socketserver.StreamRequestHandler):
     # -- reading ----------------------------------------------------------
 
     def read_request(self):
+        """The request, or None once a malformed one has been answered."""
         line = self.rfile.readline(MAX_REQUEST_LINE + 1)
         if not line:
             return None
         if len(line) > MAX_REQUEST_LINE:
-            self.head_only = False
             self.send_page(414, "URI Too Long", b"<html><body>URI Too Long</body></html>\r\n")
             return None
         header_lines = []
@@ -276,80 +289,52 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             if header in (b"\r\n", b"\n", b""):
                 break
             if len(header_lines) >= MAX_HEADER_LINES or len(header) > MAX_REQUEST_LINE:
-                self.head_only = False
                 self.send_page(431, "Request Header Fields Too Large", b"")
                 return None
             header_lines.append(strip_line_end(header))
         try:
             return Request(strip_line_end(line), header_lines)
         except ValueError:
-            self.head_only = False
             self.send_page(400, "Bad Request", b"<html><body>Bad Request</body></html>\r\n")
             return None
 
-    # -- routing ----------------------------------------------------------
+    # -- routing: the tables ROUTES and SCENARIOS below the class ---------
 
     def dispatch(self, request):
-        path = request.path
-        if path.startswith("/test/echo"):
-            self.send_page(200, "OK", request.raw(), content_type="text/plain")
-        elif path == "/test/bytes":
-            self.send_test_bytes(request)
-        elif path == "/test/zeros":
-            self.send_page(200, "OK", ZEROS_BODY, content_type="application/octet-stream")
-        elif path.startswith("/scenario/"):
-            name = unquote(path[len("/scenario/") :], errors="replace")
-            if not self.run_scenario(name, request):
-                self.send_page(404, "Not Found", ERROR_404_PAGE)
-        elif path.lower() == "/playerdetail.php":
-            values = request.query_values()
-            server = values.get("serverName", "")
-            name = values.get("playerName", "")
-            if name.startswith("~") and self.run_scenario(name[1:], request):
+        for matches, answer in ROUTES:
+            if matches(request.path):
+                answer(self, request)
                 return
-            player = self.server.players.get((server, name))
-            self.send_page(200, "OK", player.page() if player else NOT_FOUND_PAGE)
-        else:
-            self.send_page(404, "Not Found", ERROR_404_PAGE)
+        self.send_not_found()
 
     def run_scenario(self, name, request):
         """Answers with the named scenario; False when there is none of that name."""
-        if name == "echo":
-            self.send_page(200, "OK", request.raw(), content_type="text/plain")
-        elif name == "slow":
-            self.send_in_pieces(QUILLFEN.page(), piece=100, delay=0.03)
-        elif name == "chunked":
-            self.send_chunked(QUILLFEN.page())
-        elif name == "close":
-            page = QUILLFEN.page()
-            self.send_head(200, "OK", [("Content-Type", "text/html; charset=utf-8"), ("Content-Length", str(len(page)))])
-            self.send_body(page[: close_cut(page)])
-            # returning closes the connection short of the promised length
-        elif name == "empty":
-            self.send_page(200, "OK", b"")
-        elif name == "404":
-            self.send_page(404, "Not Found", ERROR_404_PAGE)
-        elif name == "redirect":
-            self.send_redirect()
-        elif name == "stall":
-            self.stall()
-        elif name == "huge":
-            self.send_huge(HUGE_BODY_SIZE)
-        elif name == "big":
-            self.send_big(request)
-        elif name == "trickle":
-            self.trickle()
-        elif name == "odd":
-            self.send_page(200, "OK", ODD_PAGE)
-        else:
+        answer = SCENARIOS.get(name)
+        if answer is None:
             return False
+        answer(self, request)
         return True
+
+    def send_scenario_by_path(self, request):
+        name = unquote(request.path[len(SCENARIO_PREFIX) :], errors="replace")
+        if not self.run_scenario(name, request):
+            self.send_not_found()
+
+    def send_profile(self, request):
+        """A player's page, the not-found page, or the scenario a "~" name picks."""
+        values = request.query_values()
+        server = values.get("serverName", "")
+        name = values.get("playerName", "")
+        if name.startswith("~") and self.run_scenario(name[1:], request):
+            return
+        player = self.server.players.get((server, name))
+        self.send_page(200, "OK", player.page() if player else NOT_FOUND_PAGE)
 
     # -- writing ----------------------------------------------------------
 
     def send_head(self, status, reason, headers):
         self.status = status
-        lines = [f"HTTP/1.1 {status} {reason}", "Server: Apache", "Connection: close"]
+        lines = [f"HTTP/1.1 {status} {reason}", f"Server: {SERVER_NAME}", "Connection: close"]
         lines += [f"{name}: {value}" for name, value in headers]
         self.connection.sendall(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
 
@@ -357,11 +342,17 @@ class ProfileHandler(socketserver.StreamRequestHandler):
         if not self.head_only:
             self.connection.sendall(data)
 
-    def send_page(self, status, reason, body, content_type="text/html; charset=utf-8"):
-        self.send_head(status, reason, [("Content-Type", content_type), ("Content-Length", str(len(body)))])
+    def send_page(self, status, reason, body, content_type=HTML_TYPE, extra=()):
+        self.send_head(status, reason, [("Content-Type", content_type), ("Content-Length", str(len(body))), *extra])
         self.send_body(body)
 
-    def send_in_pieces(self, body, piece, delay, content_type="text/html; charset=utf-8"):
+    def send_not_found(self, request=None):
+        self.send_page(404, "Not Found", ERROR_404_PAGE)
+
+    def send_echo(self, request):
+        self.send_page(200, "OK", request.raw(), content_type=TEXT_TYPE)
+
+    def send_in_pieces(self, body, piece, delay, content_type=HTML_TYPE):
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.send_head(200, "OK", [("Content-Type", content_type), ("Content-Length", str(len(body)))])
         for start in range(0, len(body), piece):
@@ -371,7 +362,7 @@ class ProfileHandler(socketserver.StreamRequestHandler):
 
     def send_chunked(self, body):
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        self.send_head(200, "OK", [("Content-Type", "text/html; charset=utf-8"), ("Transfer-Encoding", "chunked")])
+        self.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Transfer-Encoding", "chunked")])
         # Chunk borders fall inside a multi-byte character, inside a marker and
         # at odd places, so a client must join chunks before it decodes.
         cuts = sorted({0, 7, body.find("组队".encode()) + 1, body.find("其中基础分".encode()) + 4,
@@ -382,14 +373,19 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             time.sleep(0.01)
         self.send_body(b"0\r\n\r\n")
 
-    def send_redirect(self):
+    def send_cut_off(self, request):
+        """Promises the whole of Quillfen's page, sends it up to the ranks and
+        returns, which closes the connection short of the promised length."""
+        page = QUILLFEN.page()
+        self.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Content-Length", str(len(page)))])
+        self.send_body(page[: close_cut(page)])
+
+    def send_redirect(self, request):
         host, port = self.server.server_address[:2]
         location = (f"http://{host}:{port}/playerDetail.php"
                     "?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=Quillfen")
         body = b"<html><head><title>302 Found</title></head><body><h1>Found</h1></body></html>\r\n"
-        self.send_head(302, "Found", [("Location", location), ("Content-Type", "text/html; charset=utf-8"),
-                                      ("Content-Length", str(len(body)))])
-        self.send_body(body)
+        self.send_page(302, "Found", body, extra=[("Location", location)])
 
     def send_big(self, request):
         """Quillfen's page padded to ?size= bytes (1 MiB by default): a large
@@ -398,8 +394,8 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             size = int(request.query_values().get("size", str(1024 * 1024)))
         except ValueError:
             size = -1
-        if not 0 < size <= 256 * 1024 * 1024:
-            self.send_page(400, "Bad Request", b"size must be 1..268435456\r\n", content_type="text/plain")
+        if not 0 < size <= MAX_TEST_BYTES:
+            self.send_page(400, "Bad Request", b"size must be 1..268435456\r\n", content_type=TEXT_TYPE)
             return
         self.send_huge(size)
 
@@ -407,7 +403,7 @@ class ProfileHandler(socketserver.StreamRequestHandler):
         page = QUILLFEN.page()
         line = '<p class="filler">历史战绩 第一页 第二页 第三页 0123456789 abcdefghij</p>\r\n'.encode()
         block = line * (65536 // len(line))
-        self.send_head(200, "OK", [("Content-Type", "text/html; charset=utf-8"), ("Content-Length", str(size))])
+        self.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Content-Length", str(size))])
         self.send_body(page[:size])
         left = size - len(page)
         while left > 0:
@@ -415,7 +411,7 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             self.send_body(part)
             left -= len(part)
 
-    def stall(self):
+    def stall(self, request):
         """Holds the connection without answering until the client leaves, the
         service stops or the time runs out."""
         deadline = time.monotonic() + LONG_ANSWER_SECONDS
@@ -424,13 +420,13 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             if readable and not self.connection.recv(4096):
                 return
 
-    def trickle(self):
+    def trickle(self, request):
         """The top of Quillfen's page at once, then a small piece every 200 ms
         for up to five minutes; the end of the body is the end of the connection."""
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         page = QUILLFEN.page()
         top = page[: page.rfind(b"</body>")]
-        self.send_head(200, "OK", [("Content-Type", "text/html; charset=utf-8")])
+        self.send_head(200, "OK", [("Content-Type", HTML_TYPE)])
         self.send_body(top)
         deadline = time.monotonic() + LONG_ANSWER_SECONDS
         while time.monotonic() < deadline and not self.server.stopping.wait(0.2):
@@ -448,14 +444,56 @@ class ProfileHandler(socketserver.StreamRequestHandler):
         except (KeyError, ValueError):
             self.send_page(400, "Bad Request",
                            b"n (0..268435456), piece and delay_ms must be non-negative integers\r\n",
-                           content_type="text/plain")
+                           content_type=TEXT_TYPE)
             return
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        self.send_head(200, "OK", [("Content-Type", "application/octet-stream"), ("Content-Length", str(n))])
+        self.send_head(200, "OK", [("Content-Type", BINARY_TYPE), ("Content-Length", str(n))])
         for start in range(0, n, piece):
             if start and delay:
                 time.sleep(delay)
             self.send_body(pattern_bytes(start, min(piece, n - start)))
+
+
+# The misbehaving answers, by name: GET /scenario/<name>, or a player name "~<name>"
+# on any server. Each answer takes the handler and the request.
+SCENARIOS = {
+    "echo": ProfileHandler.send_echo,
+    "slow": lambda out, _: out.send_in_pieces(QUILLFEN.page(), piece=100, delay=0.03),
+    "chunked": lambda out, _: out.send_chunked(QUILLFEN.page()),
+    "close": ProfileHandler.send_cut_off,
+    "empty": lambda out, _: out.send_page(200, "OK", b""),
+    "404": ProfileHandler.send_not_found,
+    "redirect": ProfileHandler.send_redirect,
+    "stall": ProfileHandler.stall,
+    "huge": lambda out, _: out.send_huge(HUGE_BODY_SIZE),
+    "big": ProfileHandler.send_big,
+    "trickle": ProfileHandler.trickle,
+    "odd": lambda out, _: out.send_page(200, "OK", ODD_PAGE),
+}
+
+SCENARIO_PREFIX = "/scenario/"
+
+
+def path_is(wanted):
+    return lambda path: path == wanted
+
+
+def path_starts_with(prefix):
+    return lambda path: path.startswith(prefix)
+
+
+def path_is_any_case(wanted):
+    return lambda path: path.lower() == wanted.lower()
+
+
+# Every path the service answers, first match wins; anything else is a 404.
+ROUTES = [
+    (path_starts_with("/test/echo"), ProfileHandler.send_echo),
+    (path_is("/test/bytes"), ProfileHandler.send_test_bytes),
+    (path_is("/test/zeros"), lambda out, _: out.send_page(200, "OK", ZEROS_BODY, content_type=BINARY_TYPE)),
+    (path_starts_with(SCENARIO_PREFIX), ProfileHandler.send_scenario_by_path),
+    (path_is_any_case("/playerDetail.php"), ProfileHandler.send_profile),
+]
 
 
 def strip_line_end(line):
@@ -496,16 +534,32 @@ def write_port_file(path, port):
     os.replace(temp, path)
 
 
+def loopback_address(host):
+    """The IPv4 loopback address to listen on for --host, or None when the host
+    is not one. "localhost" is taken as 127.0.0.1 without asking a resolver."""
+    if host == "localhost":
+        return "127.0.0.1"
+    try:
+        address = ipaddress.IPv4Address(host)
+    except ValueError:
+        return None
+    return str(address) if address.is_loopback else None
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(description="Local player profile service for testing the lookup.")
-    parser.add_argument("--host", default="127.0.0.1", help="address to listen on; 127.0.0.1 only")
+    parser.add_argument("--host", default="127.0.0.1",
+                        help="loopback address to listen on: 127.x.x.x or localhost (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8086, help="port (0 picks a free one; default 8086)")
     parser.add_argument("--port-file", help="write the port here once listening")
     parser.add_argument("--data", default=DEFAULT_DATA, help="player table (default: players.tsv beside this file)")
     parser.add_argument("--verbose", action="store_true", help="log each request on stderr")
     args = parser.parse_args(argv)
-    if args.host not in ALLOWED_HOSTS:
-        parser.error(f"refusing to listen on {args.host}: the service answers on 127.0.0.1 only")
+    address = loopback_address(args.host)
+    if address is None:
+        parser.error(f"refusing to listen on {args.host}: the service listens on IPv4 loopback addresses only"
+                     " (127.x.x.x or localhost)")
+    args.host = address
     if not 0 <= args.port <= 65535:
         parser.error(f"port {args.port} is out of range")
     return args
@@ -519,9 +573,9 @@ def main(argv=None):
         print(f"profile_service: {error}", file=sys.stderr)
         return 1
     try:
-        server = ProfileServer(("127.0.0.1", args.port), players, args.verbose)
+        server = ProfileServer((args.host, args.port), players, args.verbose)
     except OSError as error:
-        print(f"profile_service: cannot listen on 127.0.0.1:{args.port}: {error}", file=sys.stderr)
+        print(f"profile_service: cannot listen on {args.host}:{args.port}: {error}", file=sys.stderr)
         return 1
 
     stop = threading.Event()
@@ -534,7 +588,7 @@ def main(argv=None):
     try:
         if args.port_file:
             write_port_file(args.port_file, port)
-        print(f"profile_service: listening on http://127.0.0.1:{port}/", file=sys.stderr, flush=True)
+        print(f"profile_service: listening on http://{args.host}:{port}/", file=sys.stderr, flush=True)
         while not stop.wait(0.5):
             pass
     finally:

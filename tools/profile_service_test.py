@@ -5,6 +5,7 @@ start/stop scripts. Standard library only; runs in a few seconds."""
 
 import http.client
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -125,10 +126,10 @@ def start_service(*extra):
         return process, int(f.read()), port_file
 
 
-def raw_exchange(port, request, timeout=10):
+def raw_exchange(port, request, timeout=10, host="127.0.0.1"):
     """Sends raw request bytes, reads until the service closes; returns
     (status, headers as a lower-cased dict, body bytes, count of reads)."""
-    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as sock:
+    with socket.create_connection((host, port), timeout=timeout) as sock:
         sock.sendall(request)
         data, reads = b"", 0
         while True:
@@ -147,8 +148,9 @@ def raw_exchange(port, request, timeout=10):
     return status, headers, body, reads
 
 
-def get(port, target, timeout=10):
-    return raw_exchange(port, b"GET " + target.encode("latin-1") + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", timeout)
+def get(port, target, timeout=10, host="127.0.0.1"):
+    request = b"GET " + target.encode("latin-1") + b" HTTP/1.1\r\nHost: " + host.encode() + b"\r\n\r\n"
+    return raw_exchange(port, request, timeout, host)
 
 
 def detail_target(server, name):
@@ -261,11 +263,17 @@ class ScenarioTest(ServiceTestCase):
         return get(self.port, detail_target("电信一", "~" + name), timeout)
 
     def test_both_routes_reach_each_scenario(self):
-        for name in ("empty", "404", "redirect", "odd", "chunked", "close"):
+        skipped = {"stall", "trickle", "huge"}  # endless, or 9 MiB that test_huge_body reads
+        names = sorted(set(profile_service.SCENARIOS) - skipped)
+        self.assertIn("odd", names)
+        for name in names:
             with self.subTest(name=name):
-                by_name = self.scenario(name)
-                by_path = get(self.port, "/scenario/" + name)
-                self.assertEqual(by_name[:3], by_path[:3])
+                by_name = self.scenario(name, timeout=30)
+                by_path = get(self.port, "/scenario/" + name, timeout=30)
+                self.assertEqual(by_name[0], by_path[0])
+                self.assertNotIn("没有找到该玩家".encode(), by_path[2])
+                if name != "echo":  # echo answers with the request, which differs by route
+                    self.assertEqual(by_name[1:3], by_path[1:3])
         self.assertEqual(get(self.port, "/scenario/nonesuch")[0], 404)
 
     def test_slow_sends_the_page_in_pieces(self):
@@ -399,14 +407,17 @@ class HelperTest(ServiceTestCase):
         self.assertEqual(body, b"ab\x00cd\x00\x00ef" * 4)
 
     def test_malformed_requests(self):
-        cases = [  # (request, status)
-            (b"GET /\r\n\r\n", 400),
-            (b"POST /test/zeros HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405),
-            (b"GET /nowhere HTTP/1.1\r\n\r\n", 404),
+        cases = [  # (request, status, text in the body)
+            (b"GET /\r\n\r\n", 400, b"Bad Request"),
+            (b"POST /test/zeros HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405, b"<h1>Method Not Allowed</h1>"),
+            (b"GET /nowhere HTTP/1.1\r\n\r\n", 404, b"<title>404 Not Found</title>"),
         ]
-        for request, expected in cases:
+        for request, expected, text in cases:
             with self.subTest(request=request):
-                self.assertEqual(raw_exchange(self.port, request)[0], expected)
+                status, headers, body, _ = raw_exchange(self.port, request)
+                self.assertEqual(status, expected)
+                self.assertIn(text, body)
+                self.assertEqual(headers.get("allow"), "GET, HEAD" if status == 405 else None)
 
     def test_http_client_reads_a_page(self):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
@@ -415,6 +426,57 @@ class HelperTest(ServiceTestCase):
         self.assertEqual(response.status, 200)
         self.assertEqual(read_fields(response.read())["duoRank"], 88)
         connection.close()
+
+
+class NeutralAnswerTest(ServiceTestCase):
+    """What the service sends names no real server, library or site of its own:
+    the Server header is a neutral word and pages link only to neutral paths."""
+
+    LINKED_PATHS = {"/", "/css/detail.css", "/js/detail.min.js", "/img/avatar/default.png",
+                    "/about.php", "/contact.php"}
+    PRODUCT_NAMES = [b"apache", b"nginx", b"jquery", b"iis", b"lighttpd", b"powered-by"]
+
+    def every_answer(self):
+        """(label, raw answer) for each kind of answer the service gives."""
+        players = profile_service.load_players(profile_service.DEFAULT_DATA)
+        targets = [detail_target(server, name) for server, name in players]
+        targets += [detail_target("电信一", "Nobody"), "/test/echo", "/test/bytes?n=10", "/test/bytes",
+                    "/test/zeros", "/nowhere", "/scenario/big?size=5000"]
+        targets += ["/scenario/" + name for name in sorted(profile_service.SCENARIOS)
+                    if name not in ("stall", "huge", "big")]
+        requests = [b"GET " + target.encode() + b" HTTP/1.1\r\n\r\n" for target in targets]
+        requests += [b"POST / HTTP/1.1\r\n\r\n", b"HEAD /test/zeros HTTP/1.1\r\n\r\n", b"GET /\r\n\r\n",
+                     b"GET /" + b"a" * 70000 + b" HTTP/1.1\r\n\r\n",
+                     b"GET / HTTP/1.1\r\n" + b"X: y\r\n" * 120 + b"\r\n"]
+        for request in requests:
+            yield request[:60], self.first_second_of(request)
+
+    def first_second_of(self, request):
+        """What the service sends within a second; enough for every answer but
+        the trickle, whose head and page top come at once."""
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as sock:
+            sock.sendall(request)
+            data, stop = b"", time.monotonic() + 1
+            while time.monotonic() < stop:
+                sock.settimeout(max(stop - time.monotonic(), 0.01))
+                try:
+                    piece = sock.recv(65536)
+                except socket.timeout:
+                    break
+                if not piece:
+                    break
+                data += piece
+        return data
+
+    def test_server_header_links_and_text_are_neutral(self):
+        for label, answer in self.every_answer():
+            with self.subTest(request=label):
+                head, _, body = answer.partition(b"\r\n\r\n")
+                self.assertIn(b"\r\nServer: profile-service\r\n", head + b"\r\n")
+                links = set(re.findall(rb'(?:href|src)="([^"]*)"', body))
+                self.assertLessEqual({link.decode() for link in links}, self.LINKED_PATHS)
+                for product in self.PRODUCT_NAMES:
+                    self.assertNotIn(product, answer.lower())
 
 
 class LifecycleTest(unittest.TestCase):
@@ -431,12 +493,30 @@ class LifecycleTest(unittest.TestCase):
             process.communicate(timeout=5)
 
     def test_refuses_other_hosts(self):
-        for host in ("0.0.0.0", "::", "192.168.1.10"):
+        for host in ("0.0.0.0", "::", "::1", "192.168.1.10", "128.0.0.1", "example.com", "127.0.0.256", ""):
             with self.subTest(host=host):
                 result = subprocess.run([sys.executable, SERVICE, "--host", host, "--port", "0"],
                                         capture_output=True, timeout=10)
-                self.assertNotEqual(result.returncode, 0)
-                self.assertIn(b"127.0.0.1 only", result.stderr)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(b"loopback addresses only", result.stderr)
+
+    @unittest.skipUnless(sys.platform.startswith("linux"), "needs all of 127/8 on the loopback interface")
+    def test_listens_on_the_host_given(self):
+        cases = [  # (--host, address it answers on, address that refuses)
+            ("127.0.0.2", "127.0.0.2", "127.0.0.1"),
+            ("localhost", "127.0.0.1", "127.0.0.2"),
+        ]
+        for host, answers, refuses in cases:
+            with self.subTest(host=host):
+                process, port, _ = start_service("--host", host)
+                try:
+                    _, headers, _, _ = get(port, "/scenario/redirect", host=answers)
+                    self.assertTrue(headers["location"].startswith(f"http://{answers}:{port}/"))
+                    with self.assertRaises(ConnectionRefusedError):
+                        socket.create_connection((refuses, port), timeout=2).close()
+                finally:
+                    process.terminate()
+                    process.communicate(timeout=5)
 
     def test_sigterm_ends_it_promptly_despite_a_stalled_answer(self):
         process, port, port_file = start_service()
@@ -467,7 +547,7 @@ class LifecycleTest(unittest.TestCase):
         failed = subprocess.run([os.path.join(HERE, "start_service.sh"), port_file, pid_file, "--host", "0.0.0.0"],
                                 capture_output=True, timeout=15, env=env)
         self.assertNotEqual(failed.returncode, 0)
-        self.assertIn(b"127.0.0.1 only", failed.stderr)
+        self.assertIn(b"loopback addresses only", failed.stderr)
 
 
 if __name__ == "__main__":

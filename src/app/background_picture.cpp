@@ -1,13 +1,12 @@
 #include "app/background_picture.h"
 
 #include <wincodec.h>
-#include <wrl/client.h>
 
 #include <cstdint>
 
-namespace pelmora {
+#include "win/com.h"
 
-using Microsoft::WRL::ComPtr;
+namespace pelmora {
 
 namespace {
 
@@ -33,20 +32,20 @@ Bitmap LoadPictureResource(HINSTANCE instance, int id) {
 
   ComPtr<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_PPV_ARGS(&factory))))
+                              IID_IWICImagingFactory, factory.PutVoid())))
     return {};
   ComPtr<IWICStream> stream;
-  if (FAILED(factory->CreateStream(&stream)) ||
+  if (FAILED(factory->CreateStream(stream.Put())) ||
       FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data), bytes.size)))
     return {};
   ComPtr<IWICBitmapDecoder> decoder;
   if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad,
-                                              &decoder)))
+                                              decoder.Put())))
     return {};
   ComPtr<IWICBitmapFrameDecode> frame;
-  if (FAILED(decoder->GetFrame(0, &frame))) return {};
+  if (FAILED(decoder->GetFrame(0, frame.Put()))) return {};
   ComPtr<IWICFormatConverter> converter;
-  if (FAILED(factory->CreateFormatConverter(&converter)) ||
+  if (FAILED(factory->CreateFormatConverter(converter.Put())) ||
       FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA,
                                    WICBitmapDitherTypeNone, nullptr, 0.0,
                                    WICBitmapPaletteTypeCustom)))

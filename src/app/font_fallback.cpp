@@ -9,8 +9,6 @@ namespace pelmora {
 
 namespace {
 
-using MemoryDc = OwnedHandle<HDC, DeleteDC>;
-
 // The characters of `text` that are drawn, each once.
 std::wstring DrawnCharacters(std::wstring_view text) {
   std::wstring drawn;
@@ -22,11 +20,10 @@ std::wstring DrawnCharacters(std::wstring_view text) {
 
 int CountMissing(HDC dc, HFONT font, const std::wstring& drawn) {
   if (drawn.empty()) return 0;
-  HGDIOBJ old = SelectObject(dc, font);
+  const SelectedObject selected(dc, font);
   std::vector<WORD> glyphs(drawn.size());
   const DWORD done = GetGlyphIndicesW(dc, drawn.data(), static_cast<int>(drawn.size()),
                                       glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-  SelectObject(dc, old);
   if (done == GDI_ERROR) return static_cast<int>(drawn.size());
   return static_cast<int>(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}));
 }
@@ -53,13 +50,13 @@ std::vector<std::wstring> InstalledFaces(HDC dc, BYTE charSet) {
 }  // namespace
 
 int CountMissingGlyphs(HFONT font, std::wstring_view text) {
-  MemoryDc dc(CreateCompatibleDC(nullptr));
+  MemoryDC dc(CreateCompatibleDC(nullptr));
   return CountMissing(dc.Get(), font, DrawnCharacters(text));
 }
 
 Font CreateFontFor(const LOGFONTW& wanted, std::wstring_view text) {
   Font best(CreateFontIndirectW(&wanted));
-  MemoryDc dc(CreateCompatibleDC(nullptr));
+  MemoryDC dc(CreateCompatibleDC(nullptr));
   const std::wstring drawn = DrawnCharacters(text);
   int bestMissing = CountMissing(dc.Get(), best.Get(), drawn);
   if (bestMissing == 0) return best;

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "app/win_handles.h"
+#include "win/handles.h"
 
 namespace pelmora {
 

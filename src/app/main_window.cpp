@@ -392,35 +392,32 @@ void MainWindow::RebuildBackdrop() {
 
   BITMAP source;
   GetObjectW(picture_.Get(), sizeof(source), &source);
-  HDC screen = GetDC(window_);
-  HDC from = CreateCompatibleDC(screen);
-  HDC to = CreateCompatibleDC(screen);
-  Bitmap stretched(CreateCompatibleBitmap(screen, width, height));
-  if (stretched) {
-    HGDIOBJ oldFrom = SelectObject(from, picture_.Get());
-    HGDIOBJ oldTo = SelectObject(to, stretched.Get());
-    SetStretchBltMode(to, HALFTONE);
-    SetBrushOrgEx(to, 0, 0, nullptr);
-    StretchBlt(to, 0, 0, width, height, from, 0, 0, source.bmWidth, source.bmHeight, SRCCOPY);
-    SelectObject(to, oldTo);
-    SelectObject(from, oldFrom);
+  const WindowDC screen(window_);
+  const MemoryDC from(CreateCompatibleDC(screen.Get()));
+  const MemoryDC to(CreateCompatibleDC(screen.Get()));
+  Bitmap stretched(CreateCompatibleBitmap(screen.Get(), width, height));
+  if (stretched && from && to) {
+    {
+      const SelectedObject pictureIn(from.Get(), picture_.Get());
+      const SelectedObject stretchedIn(to.Get(), stretched.Get());
+      SetStretchBltMode(to.Get(), HALFTONE);
+      SetBrushOrgEx(to.Get(), 0, 0, nullptr);
+      StretchBlt(to.Get(), 0, 0, width, height, from.Get(), 0, 0, source.bmWidth, source.bmHeight,
+                 SRCCOPY);
+    }
     backdropBrush_ = Brush(CreatePatternBrush(stretched.Get()));
     backdrop_ = std::move(stretched);
   }
-  DeleteDC(to);
-  DeleteDC(from);
-  ReleaseDC(window_, screen);
   InvalidateRect(window_, nullptr, TRUE);
 }
 
 void MainWindow::PaintBackground(HDC dc) {
   RECT client;
   GetClientRect(window_, &client);
-  HDC from = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(from, backdrop_.Get());
-  BitBlt(dc, 0, 0, client.right, client.bottom, from, 0, 0, SRCCOPY);
-  SelectObject(from, old);
-  DeleteDC(from);
+  const MemoryDC from(CreateCompatibleDC(dc));
+  if (!from) return;
+  const SelectedObject backdropIn(from.Get(), backdrop_.Get());
+  BitBlt(dc, 0, 0, client.right, client.bottom, from.Get(), 0, 0, SRCCOPY);
 }
 
 LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {

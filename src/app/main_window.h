@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "app/controls.h"
-#include "app/win_handles.h"
+#include "controls/controls.h"
+#include "win/handles.h"
 
 namespace pelmora {
 

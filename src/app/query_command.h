@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "app/controls.h"
+#include "controls/controls.h"
 
 namespace pelmora {
 
 // Reads the name, server and power-only box, looks the player up and writes the report into
 // 标签1; an empty name shows "查询的名字不能为空!" instead.
-void OnQueryClicked(Controls& controls, std::string_view host = PELMORA_PROFILE_HOST);
+void OnQueryClicked(Controls& controls, std::string_view host);
 
 }  // namespace pelmora

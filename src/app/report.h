@@ -1,8 +1,8 @@
 // The report the window's label and pelmora-cli show for one lookup.
 #pragma once
 
-#include "app/text.h"
 #include "lookup/player.h"
+#include "text/text.h"
 
 namespace pelmora {
 

@@ -2,14 +2,15 @@
 #include <windows.h>
 
 #include "app/main_window.h"
-#include "app/win_handles.h"
+#include "lookup/profile_host.h"
+#include "win/com.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // COM for this thread before any window exists; it stays until the program ends.
-  pelmora::OleScope ole;
+  const pelmora::ComScope ole(pelmora::ComKind::kOle);
   int exitCode = 0;
   {
-    pelmora::MainWindow window(instance, PELMORA_PROFILE_HOST);
+    pelmora::MainWindow window(instance, std::string(pelmora::kProfileHost));
     if (!window.IsOpen()) return 1;
     window.Show(showCommand);
     exitCode = pelmora::RunMessageLoop(window);

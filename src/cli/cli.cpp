@@ -5,9 +5,12 @@
 #include <string_view>
 
 #include "app/report.h"
+#include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "lookup/player.h"
+#include "lookup/profile_host.h"
 #include "servers/server_list.h"
+#include "servers/server_table.h"
 
 namespace pelmora {
 namespace {
@@ -21,35 +24,15 @@ constexpr std::string_view kUsage =
     "SERVER is a server index 1..24, a display name (艾欧尼亚) or a server value (电信一).\n"
     "Exit status: 0 found, 1 lookup failed, 2 usage or input error.\n";
 
-// A stand-in for the window's server box: it keeps the items LoadServerList adds.
-class ServerBox final : public Controls {
- public:
-  const TextList& Items() const { return items_; }
-
-  Text GetControlText(Control) override { return Text(); }
-  void SetControlText(Control, std::string_view) override {}
-  int GetSelectedIndex(Control) override { return selected_; }
-  void SetSelectedIndex(Control, int index) override {
-    selected_ = items_.empty() ? -1 : std::clamp(index, -1, static_cast<int>(items_.size()) - 1);
-  }
-  void AddItem(Control, std::string_view text) override { items_.emplace_back(text); }
-  int IsChecked(Control) override { return 0; }
-  void ShowMessage(std::string_view) override {}
-  bool ProcessPendingMessages() override { return true; }
-
- private:
-  TextList items_;
-  int selected_ = -1;
-};
-
+// The display names as the window's server box gets them.
 TextList DisplayNames() {
-  ServerBox box;
-  LoadServerList(box);
-  return box.Items();
+  MemoryControls window;
+  LoadServerList(window);
+  return window.lists[Control::组合框1].items;
 }
 
 struct Options {
-  std::string host = PELMORA_PROFILE_HOST;
+  std::string host{kProfileHost};
   bool powerOnly = false;
   bool json = false;
   bool listServers = false;
@@ -100,14 +83,14 @@ int ServerIndex(const std::string& server) {
   if (!server.empty() && server.size() <= 2 &&
       std::all_of(server.begin(), server.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const int index = std::stoi(server);
-    return index >= 1 && index <= 24 ? index : 0;
+    return index >= 1 && index <= kServerCount ? index : 0;
   }
   const Text wanted = Utf8ToGbk(server);
   const TextList names = DisplayNames();
   for (int i = 1; i <= TextListCount(names); ++i) {
     if (TextListItem(names, i) == wanted) return i;
   }
-  for (int i = 1; i <= 24; ++i) {
+  for (int i = 1; i <= kServerCount; ++i) {
     if (ServerNameForIndex(i) == wanted) return i;
   }
   return 0;

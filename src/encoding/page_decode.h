@@ -1,7 +1,7 @@
 // Decoding of a fetched page: "%" escapes first, then UTF-8 into GBK.
 #pragma once
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 

@@ -3,7 +3,7 @@
 // each escaped.
 #pragma once
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 

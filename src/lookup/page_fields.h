@@ -1,7 +1,7 @@
 // Cutting numbers out of a decoded profile page between fixed markers.
 #pragma once
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 

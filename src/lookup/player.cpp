@@ -6,6 +6,7 @@
 #include "encoding/page_decode.h"
 #include "encoding/url_encode.h"
 #include "lookup/page_fields.h"
+#include "servers/server_table.h"
 
 namespace pelmora {
 namespace {
@@ -39,18 +40,13 @@ int Read(std::string_view page, const Markers& markers) {
 }  // namespace
 
 Text ServerNameForIndex(int serverIndex) {
-  static const std::array<Text, 24> kServers = {
-      GbkLiteral("电信一"),   GbkLiteral("电信二"),   GbkLiteral("电信三"),
-      GbkLiteral("电信四"),   GbkLiteral("电信五"),   GbkLiteral("电信六"),
-      GbkLiteral("电信七"),   GbkLiteral("电信八"),   GbkLiteral("电信九"),
-      GbkLiteral("电信十"),   GbkLiteral("电信十一"), GbkLiteral("电信十二"),
-      GbkLiteral("电信十三"), GbkLiteral("电信十四"), GbkLiteral("电信十五"),
-      GbkLiteral("电信十六"), GbkLiteral("电信十七"), GbkLiteral("网通一"),
-      GbkLiteral("网通二"),   GbkLiteral("网通三"),   GbkLiteral("网通四"),
-      GbkLiteral("网通五"),   GbkLiteral("网通六"),   GbkLiteral("教育一"),
-  };
-  if (serverIndex < 1 || serverIndex > static_cast<int>(kServers.size())) return Text();
-  return kServers[static_cast<std::size_t>(serverIndex) - 1];
+  static const std::array<Text, kServerCount> kValues = [] {
+    std::array<Text, kServerCount> values;
+    for (int i = 0; i < kServerCount; ++i) values[i] = GbkLiteral(kServers[i].value);
+    return values;
+  }();
+  if (serverIndex < 1 || serverIndex > kServerCount) return Text();
+  return kValues[static_cast<std::size_t>(serverIndex) - 1];
 }
 
 Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name) {

@@ -1,8 +1,8 @@
 // The player lookup: a server index, a name and the power-only choice in, a PlayerRecord out.
 #pragma once
 
-#include "app/text.h"
 #include "net/fetch.h"
+#include "text/text.h"
 
 namespace pelmora {
 
@@ -31,7 +31,7 @@ struct PlayerRecord {
   LookupOutcome outcome = LookupOutcome::kNoResponse;
 };
 
-// The server value of a 1-based server index; empty outside 1..24.
+// The server value of a 1-based server index, in GBK; empty outside 1..kServerCount.
 Text ServerNameForIndex(int serverIndex);
 
 // "Http://" + host + "/playerDetail.php?serverName=" + encoded server value + "&playerName=" +
@@ -40,7 +40,7 @@ Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name
 
 // Power-only mode applies when powerOnly is 1. The pump runs before every read of the page.
 PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, const Pump& pump,
-                         std::string_view host = PELMORA_PROFILE_HOST);
+                         std::string_view host);
 
 // The page-to-record step of QueryPlayer: decode the fetched body and read every field.
 PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly);

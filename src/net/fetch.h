@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 

@@ -2,7 +2,7 @@
 // only "/" ends the authority and its first ":" separates host from port.
 #pragma once
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "app/text.h"
 #include "regex/regex_matcher.h"
+#include "text/text.h"
 
 namespace pelmora {
 

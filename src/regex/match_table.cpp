@@ -75,6 +75,24 @@ Text SpanText(const MatchTable& table, int i, int k, int* position) {
   return Utf16ToGbk(SpanView(table, span));
 }
 
+int TableMatchCount(const MatchTable* table) {
+  return table ? static_cast<int>(table->matches.size()) : 0;
+}
+
+Text TableMatchText(const MatchTable* table, int i, int* position) {
+  if (position) *position = -1;
+  return table ? SpanText(*table, i, 0, position) : Text();
+}
+
+Text TableSubMatchText(const MatchTable* table, int i, int k, int* position) {
+  if (position) *position = -1;
+  return table && k >= 1 ? SpanText(*table, i, k, position) : Text();
+}
+
+int TableSubMatchCount(const MatchTable* table) {
+  return table && !table->matches.empty() ? table->groupCount : 0;
+}
+
 Text ReplaceFromTable(const MatchTable& table, std::u16string_view replacement) {
   std::u16string out;
   out.reserve(table.subject.size());

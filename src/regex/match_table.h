@@ -7,9 +7,24 @@
 #include <string_view>
 #include <vector>
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
+
+// How the engines behind RegexMatcher match, from the flags of its Run.
+enum class LetterCase { kIgnored, kSensitive };
+enum class LineAnchors { kTextEnds, kEveryLine };  // where "^" and "$" match
+enum class MatchScope { kFirst, kAll };            // a global run finds every match
+
+inline LetterCase LetterCaseOf(bool caseSensitive) {
+  return caseSensitive ? LetterCase::kSensitive : LetterCase::kIgnored;
+}
+inline LineAnchors LineAnchorsOf(bool multiline) {
+  return multiline ? LineAnchors::kEveryLine : LineAnchors::kTextEnds;
+}
+inline MatchScope MatchScopeOf(bool global) {
+  return global ? MatchScope::kAll : MatchScope::kFirst;
+}
 
 // A stretch of the subject in UTF-16 units; begin is -1 for a group that took no part.
 struct Span {
@@ -28,6 +43,13 @@ struct MatchTable {
 // table or a group that took no part. position, when given, receives the 0-based byte offset of
 // the text in the GBK subject, or -1.
 Text SpanText(const MatchTable& table, int i, int k, int* position);
+
+// RegexMatcher's match accessors over a table, with its rules for a missing one: table is null
+// when nothing ran or the pattern was rejected, and then there are no matches.
+int TableMatchCount(const MatchTable* table);
+Text TableMatchText(const MatchTable* table, int i, int* position);            // group 0
+Text TableSubMatchText(const MatchTable* table, int i, int k, int* position);  // k from 1
+int TableSubMatchCount(const MatchTable* table);  // 0 when nothing matched
 
 // The subject with every match in the table replaced by the expansion of replacement:
 // "$1".."$99" a group, "$&" the match, "$`" and "$'" the text before and after it, "$$" one

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 

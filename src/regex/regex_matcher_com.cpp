@@ -3,9 +3,9 @@
 // to GBK; numbers come back as doubles and are truncated toward zero. Where the component cannot
 // be created (VBScript switched off or removed) the standard library's engine stands in, so the
 // server box still fills. Nothing here reports a failure: it turns into false, 0 or empty text.
-#include <objbase.h>
-#include <oleauto.h>
 #include <windows.h>
+// After windows.h: WIN32_LEAN_AND_MEAN leaves OLE out.
+#include <oleauto.h>
 
 #include <cmath>
 #include <optional>
@@ -17,42 +17,10 @@
 #include "regex/match_table.h"
 #include "regex/regex_matcher.h"
 #include "regex/standard_regex.h"
+#include "win/com.h"
 
 namespace pelmora {
 namespace {
-
-// Owns one counted reference to a COM object; move-only.
-template <class T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  explicit ComPtr(T* adopted) : p_(adopted) {}
-  ~ComPtr() { Reset(); }
-  ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      p_ = std::exchange(other.p_, nullptr);
-    }
-    return *this;
-  }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-
-  T* Get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  void Reset() {
-    if (p_) std::exchange(p_, nullptr)->Release();
-  }
-  // For out-parameters: drops the current reference first.
-  T** Put() {
-    Reset();
-    return &p_;
-  }
-
- private:
-  T* p_ = nullptr;
-};
 
 using DispatchPtr = ComPtr<IDispatch>;
 
@@ -84,20 +52,6 @@ struct ExceptionInfo {
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrHelpFile);
   }
-};
-
-// Balances one CoInitialize; CoUninitialize only when the initialisation took.
-class ComInit {
- public:
-  ComInit() : ok_(SUCCEEDED(CoInitialize(nullptr))) {}
-  ComInit(const ComInit&) = delete;
-  ComInit& operator=(const ComInit&) = delete;
-  ~ComInit() {
-    if (ok_) CoUninitialize();
-  }
-
- private:
-  bool ok_;
 };
 
 Variant TextVariant(std::string_view text) {
@@ -175,9 +129,8 @@ Variant ItemAt(IDispatch* collection, int index) {
 }
 
 DispatchPtr ToObject(const Variant& v) {
-  if (v.Ref().vt != VT_DISPATCH || !v.Ref().pdispVal) return {};
-  v.Ref().pdispVal->AddRef();
-  return DispatchPtr(v.Ref().pdispVal);
+  if (v.Ref().vt != VT_DISPATCH) return {};
+  return DispatchPtr::Share(v.Ref().pdispVal);
 }
 
 std::u16string ToWide(const Variant& v) {
@@ -209,7 +162,7 @@ DispatchPtr CreateByProgId(const std::string& progId) {
   if (FAILED(CLSIDFromProgID(reinterpret_cast<LPCOLESTR>(wide.c_str()), &clsid))) return {};
   DispatchPtr object;
   if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                              reinterpret_cast<void**>(object.Put())))) {
+                              object.PutVoid()))) {
     return {};
   }
   return object;
@@ -233,14 +186,23 @@ struct RegexMatcher::Matches {
   // The matcher lets go of its matches only after its own CoUninitialize, and a clone may keep
   // them longer still; this initialisation of their own, declared first so that it ends last,
   // keeps COM up until the collection has been released.
-  ComInit com;
+  ComScope com{ComKind::kCom};
   DispatchPtr collection;  // the component's match collection
   MatchTable table;        // the standard engine's matches
   std::u16string subject;  // the subject as the component saw it, for positions
 };
 
+namespace {
+
+// The standard engine's matches, or null when there are none to read.
+const MatchTable* StandardMatches(const RegexMatcher::Matches* matches) {
+  return matches ? &matches->table : nullptr;
+}
+
+}  // namespace
+
 struct RegexMatcher::Session {
-  ComInit com;
+  ComScope com{ComKind::kCom};
 };
 
 RegexMatcher::RegexMatcher(std::string_view progId)
@@ -280,9 +242,11 @@ bool RegexMatcher::Run(std::string_view pattern, std::string_view subject, bool 
     }
   } else {
     created->pattern = GbkToUtf16(pattern);
-    created->standard = CompileStandardRegex(created->pattern, caseSensitive, multiline);
+    created->standard = CompileStandardRegex(created->pattern, LetterCaseOf(caseSensitive),
+                                             LineAnchorsOf(multiline));
     if (created->standard) {
-      if (auto table = ExecuteStandardRegex(*created->standard, global, GbkToUtf16(subject))) {
+      if (auto table =
+              ExecuteStandardRegex(*created->standard, MatchScopeOf(global), GbkToUtf16(subject))) {
         found = std::make_shared<Matches>();
         found->table = std::move(*table);
       }
@@ -312,15 +276,15 @@ Text RegexMatcher::ReplaceMatches(std::string_view replacement) const {
 }
 
 int RegexMatcher::MatchCount() const {
-  if (!matches) return 0;
-  if (matches->collection) return ToInt(GetProperty(matches->collection.Get(), L"Count"));
-  return static_cast<int>(matches->table.matches.size());
+  if (!matches || !matches->collection) return TableMatchCount(StandardMatches(matches.get()));
+  return ToInt(GetProperty(matches->collection.Get(), L"Count"));
 }
 
 Text RegexMatcher::MatchText(int i, int* position) const {
+  if (!matches || !matches->collection) {
+    return TableMatchText(StandardMatches(matches.get()), i, position);
+  }
   if (position) *position = -1;
-  if (!matches) return {};
-  if (!matches->collection) return SpanText(matches->table, i, 0, position);
   if (i < 1) return {};
   DispatchPtr match = ToObject(ItemAt(matches->collection.Get(), i - 1));
   if (!match) return {};
@@ -332,10 +296,11 @@ Text RegexMatcher::MatchText(int i, int* position) const {
 }
 
 Text RegexMatcher::SubMatchText(int i, int k, int* position) const {
+  if (!matches || !matches->collection) {
+    return TableSubMatchText(StandardMatches(matches.get()), i, k, position);
+  }
   if (position) *position = -1;
-  if (!matches || k < 1) return {};
-  if (!matches->collection) return SpanText(matches->table, i, k, position);
-  if (i < 1) return {};
+  if (k < 1 || i < 1) return {};
   DispatchPtr match = ToObject(ItemAt(matches->collection.Get(), i - 1));
   DispatchPtr groups = ToObject(GetProperty(match.Get(), L"SubMatches"));
   if (!groups) return {};
@@ -357,10 +322,7 @@ Text RegexMatcher::SubMatchText(int i, int k, int* position) const {
 }
 
 int RegexMatcher::SubMatchCount() const {
-  if (!matches) return 0;
-  if (!matches->collection) {
-    return matches->table.matches.empty() ? 0 : matches->table.groupCount;
-  }
+  if (!matches || !matches->collection) return TableSubMatchCount(StandardMatches(matches.get()));
   DispatchPtr first = ToObject(ItemAt(matches->collection.Get(), 0));
   DispatchPtr groups = ToObject(GetProperty(first.Get(), L"SubMatches"));
   return ToInt(GetProperty(groups.Get(), L"Count"));

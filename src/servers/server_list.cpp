@@ -3,37 +3,22 @@
 #include "encoding/codepage.h"
 #include "regex/extract.h"
 #include "regex/regex_matcher.h"
+#include "servers/server_table.h"
 
 namespace pelmora {
 
 const Text& ServerOptionList() {
   // One option element a line: seven tabs before the first line, eight before the others, CR LF
   // between lines and none after the last.
-  static const Text kList = GbkLiteral(
-      "\t\t\t\t\t\t\t<option value=\"电信一\">艾欧尼亚</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信二\">祖安</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信三\">诺克萨斯</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信四\">班德尔城</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信五\">皮尔特沃夫</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信六\">战争学院</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信七\">巨神峰</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信八\">雷瑟守备</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信九\">裁决之地</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十\">黑色玫瑰</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十一\">暗影岛</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十二\">钢铁烈阳</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十三\">均衡教派</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十四\">水晶之痕</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十五\">影流</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十六\">守望之海</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"电信十七\">征服之海</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"网通一\">比尔吉沃特</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"网通二\">德玛西亚</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"网通三\">弗雷尔卓德</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"网通四\">无畏先锋</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"网通五\">恕瑞玛</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"网通六\">扭曲丛林</option>\r\n"
-      "\t\t\t\t\t\t\t\t<option value=\"教育一\">教育网专区</option>");
+  static const Text kList = [] {
+    std::string utf8;
+    for (const Server& server : kServers) {
+      utf8 += utf8.empty() ? "\t\t\t\t\t\t\t" : "\r\n\t\t\t\t\t\t\t\t";
+      utf8 +=
+          ConcatText({"<option value=\"", server.value, "\">", server.displayName, "</option>"});
+    }
+    return GbkLiteral(utf8);
+  }();
   return kList;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/controls.h"
+#include "controls/controls.h"
 
 namespace pelmora {
 

@@ -24,9 +24,10 @@
 #include "app/font_fallback.h"
 #include "app/main_window.h"
 #include "app/report.h"
-#include "app/win_handles.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
+#include "win/com.h"
+#include "win/handles.h"
 
 namespace pelmora {
 namespace {
@@ -1043,7 +1044,7 @@ TEST_F(QueryTest, DISABLED_HoldForScreenshot) {
 
 int main(int argc, char** argv) {
   // The window needs COM on its thread, as in the program.
-  pelmora::OleScope ole;
+  const pelmora::ComScope ole(pelmora::ComKind::kOle);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 // controls. The window implements them; tests and the CLI use stand-ins.
 #pragma once
 
-#include "app/text.h"
+#include "text/text.h"
 
 namespace pelmora {
 
