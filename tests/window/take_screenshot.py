@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Photographs the main window after a power-only lookup of Quillfen on the local profile service.
+"""Photographs the main window after a full lookup of Quillfen on the local profile service.
 
 Runs the window test program's screenshot hold under a private Xvfb display, grabs the window's
 rectangle from the screen once the report is shown and writes it as a PNG (docs/window.png by

@@ -1020,13 +1020,12 @@ TEST_F(QueryTest, ClosingDuringTheReadEndsTheQueryAndTheLoop) {
   EXPECT_FALSE(window_->ProcessPendingMessages());
 }
 
-// Not a check: holds the window open after a power-only lookup so that take_screenshot.py can
+// Not a check: holds the window open after a full lookup so that take_screenshot.py can
 // photograph it. The script names a file to write the window's place to and one to wait for.
 TEST_F(QueryTest, DISABLED_HoldForScreenshot) {
   const char* ready = std::getenv("PELMORA_SCREENSHOT_READY_FILE");
   const char* done = std::getenv("PELMORA_SCREENSHOT_DONE_FILE");
   ASSERT_TRUE(ready != nullptr && done != nullptr);
-  Click(Control::选择框1);
   Click(Control::按钮1);
   SetFocus(Of(Control::按钮1));
   DrainMessages();
