@@ -297,6 +297,7 @@ TEST_F(MainWindowTest, LabelFontAndChineseFonts) {
   HFONT labelFont = reinterpret_cast<HFONT>(SendMessageW(Of(Control::标签1), WM_GETFONT, 0, 0));
   ASSERT_NE(labelFont, nullptr);
   GetObjectW(labelFont, sizeof(font), &font);
+  // Kept, as the test prefix maps 黑体 to a face that draws every report (scripts/wine-fonts.sh).
   EXPECT_STREQ(font.lfFaceName, L"黑体");
   EXPECT_EQ(font.lfHeight, -16);
   EXPECT_EQ(font.lfWidth, 0);
@@ -505,6 +506,44 @@ TEST_F(MainWindowTest, FullReportFitsTheLabel) {
   }
   SelectObject(dc, old);
   DeleteDC(dc);
+}
+
+// The pixels a control draws of itself, as it paints them.
+std::vector<std::uint32_t> PaintedPixels(HWND control) {
+  RECT r;
+  GetClientRect(control, &r);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = r.right;
+  bi.bmiHeader.biHeight = -r.bottom;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  Bitmap canvas(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!canvas) return {};
+  MemoryDC dc(CreateCompatibleDC(nullptr));
+  {
+    const SelectedObject selected(dc.Get(), canvas.Get());
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+    GdiFlush();
+  }
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  return std::vector<std::uint32_t>(pixels, pixels + r.right * r.bottom);
+}
+
+// The check box's and the group box's captions are gold over the dark picture, also where the
+// common controls are themed (the test prefix has Wine's theme on), which would draw them in the
+// theme's dark text colour.
+TEST_F(MainWindowTest, CaptionsDrawGold) {
+  for (Control c : {Control::选择框1, Control::分组框1}) {
+    const std::vector<std::uint32_t> pixels = PaintedPixels(Of(c));
+    ASSERT_FALSE(pixels.empty());
+    const auto gold = std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t bgr) {
+      const int red = (bgr >> 16) & 0xFF, green = (bgr >> 8) & 0xFF, blue = bgr & 0xFF;
+      return red > 170 && green > 130 && red - blue > 60;
+    });
+    EXPECT_GT(gold, 20) << TextOf(c) << ": no gold caption drawn";
+  }
 }
 
 // The window's own choice of font, apart from what the test prefix maps: where the face the
