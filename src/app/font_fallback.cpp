@@ -11,10 +11,10 @@ namespace {
 
 // The characters of `text` that are drawn, each once.
 std::wstring DrawnCharacters(std::wstring_view text) {
-  std::wstring drawn;
-  for (wchar_t c : text) {
-    if (c != L'\r' && c != L'\n' && drawn.find(c) == std::wstring::npos) drawn += c;
-  }
+  std::wstring drawn(text);
+  std::erase_if(drawn, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
   return drawn;
 }
 

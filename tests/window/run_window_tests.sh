@@ -12,8 +12,8 @@ shift
 export WINEPREFIX="$build/wineprefix-window"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Inside the display as well: the faces the window and its message box are drawn with, as on
-# Windows (scripts/wine-fonts.sh).
+# Everything that starts Wine runs inside the display, the fonts set-up too: the faces the window
+# and its message box are drawn with, as on Windows (scripts/wine-fonts.sh).
 exec xvfb-run -a sh -c '
   "$0/wine-fonts.sh"
   wine reg add "HKCU\\Software\\Wine\\AppDefaults\\pelmora_window_tests.exe\\X11 Driver" \
