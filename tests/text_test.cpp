@@ -75,6 +75,45 @@ TEST(FindText, PositionsAndStarts) {
   }
 }
 
+// Past 16 KiB the search takes its anchor byte from a sample of the text, and decides whether a
+// candidate starts a character by looking back; the answers stay those of the walk from the
+// start. The text: 12000 characters 0x81 'A' (each 'A' a trail byte), then 'x' 'A'.
+TEST(FindText, LongTextsStepByCharacters) {
+  std::string t;
+  for (int i = 0; i < 12000; ++i)
+    t += "\x81"
+         "A";
+  t += "xA";
+  const struct {
+    std::string sub;
+    int start;
+    bool ignoreCase;
+    int found;
+  } cases[] = {
+      {"A", 1, false, 24002},  // every earlier 'A' is a trail byte
+      {"a", 1, true, 24002},
+      {"A", 2, false, 2},  // counted from position 2, the first 'A' starts a character
+      {"A\x81", 2, false, 2},
+      {"Ax", 1, false, -1},  // on a trail byte
+      {"Ax", 24000, false, 24000},
+      {"\x81"
+       "a",
+       1, true, 1},
+      {"\x81"
+       "a",
+       2, true, 3},
+      {"xa", 1, true, 24001},
+      {"XA", 1, false, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindText(t, c.sub, c.start, c.ignoreCase), c.found) << c.sub << " from " << c.start;
+  }
+  EXPECT_EQ(ReplaceSubtext(t, "a", "-", 1, false), t.substr(0, 24001) + "-");
+  const TextList pieces = SplitText(t, "A");
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], t.substr(0, 24001));
+}
+
 TEST(ReplaceSubtext, FlagsOverlapAndStepping) {
   struct Case {
     Text t, find, repl;
