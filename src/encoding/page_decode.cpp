@@ -71,6 +71,10 @@ std::size_t UnfinishedTail(std::string_view s) {
 
 std::size_t PageDecoder::Decode(std::span<char> buffer, bool last) {
   if (ended_) return decoded_;
+  if (buffer.size() == decoded_) {  // nothing new (and the buffer may have no storage)
+    ended_ = last;
+    return decoded_;
+  }
   char* const data = buffer.data();
   std::size_t end = buffer.size();
   if (const void* zero = std::memchr(data + decoded_, '\0', end - decoded_)) {
