@@ -1,7 +1,7 @@
 // FindText as the lookup calls it (ignoring case, stepping by characters) over a decoded page of
 // 8 MiB that does not hold the needle, beside glibc's memmem looking for the same bytes in the
 // same page. Arguments: the page's kind (0 a profile page, 1 the service's filler) and the
-// needle, one of the lookup's markers.
+// needle: one of the lookup's markers, or (5) a text made of bytes the filler is full of.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -26,8 +26,11 @@ Text Needle(std::int64_t which) {
       return GbkLiteral("被赞 ");
     case 3:
       return "<span id=\"rank_";
-    default:
+    case 4:
       return GbkLiteral("<td>5v5组队</td> \r\n             <td>\r\n             \t");
+    default:
+      // Not a marker: every byte of it stands in each line of the filler.
+      return GbkLiteral("第二页 第一页");
   }
 }
 
@@ -68,7 +71,7 @@ void BM_Memmem(benchmark::State& state) {
 void Pairs(benchmark::internal::Benchmark* b) {
   for (std::int64_t kind : {1, 0}) {
     // The profile page holds the base-score marker.
-    for (std::int64_t needle = kind == 0 ? 1 : 0; needle < 5; ++needle) b->Args({kind, needle});
+    for (std::int64_t needle = kind == 0 ? 1 : 0; needle < 6; ++needle) b->Args({kind, needle});
   }
 }
 BENCHMARK(BM_FindText)->Apply(Pairs)->Unit(benchmark::kMicrosecond);

@@ -35,7 +35,11 @@ unsigned char OtherCase(unsigned char c) {
 CharacterSearch::CharacterSearch(std::string_view text, std::string_view needle,
                                  LetterCase letterCase)
     : text_(text), needle_(needle), letterCase_(letterCase) {
-  const bool ignoreCase = letterCase == LetterCase::kIgnore;
+  // Without a letter in the needle, ignoring case is matching exactly, which memcmp does faster.
+  bool letters = false;
+  for (char c : needle) letters = letters || IsLetter(static_cast<unsigned char>(c));
+  if (!letters) letterCase_ = LetterCase::kExact;
+  const bool ignoreCase = letterCase_ == LetterCase::kIgnore;
   if (text.size() > kSampleAbove) {
     // Counts of each byte value over slices spread evenly through the text.
     std::array<std::size_t, 256> counts{};
