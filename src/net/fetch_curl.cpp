@@ -24,8 +24,9 @@ using Clock = FetchClock;
 constexpr int kMaxRedirects = 20;
 
 // How far the connection may run ahead of the reads before libcurl is told to wait: the body is
-// received where it will stay, but not much of it sits there unread.
-constexpr std::size_t kReceiveAhead = 64 * 1024;
+// received where it will stay, but not much of it sits there unread. Told to wait, libcurl keeps
+// aside a copy of the block it was handing over; at this distance that is one block in sixteen.
+constexpr std::size_t kReceiveAhead = 256 * 1024;
 
 struct EasyCloser {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
