@@ -1,14 +1,17 @@
 #!/bin/sh
 # Installs what building and testing Pelmora needs on Debian 12: the native and MinGW-w64
 # compilers, the libraries, Wine with Xvfb for the Windows programs, a CJK font, and for the
-# hardening checks clang with its sanitizer and libFuzzer runtimes, valgrind and GNU time.
+# hardening checks clang with its sanitizer and libFuzzer runtimes, valgrind and GNU time; for the
+# packages and their tests dpkg-dev (dependencies, changelog), icoutils (the icon), lintian,
+# desktop-file-utils, man-db, file and unzip.
 set -eu
 packages="g++ cmake ninja-build pkg-config python3 curl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libpcre2-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-wqy-microhei
-  clang libclang-rt-14-dev valgrind time"
+  clang libclang-rt-14-dev valgrind time
+  dpkg-dev icoutils lintian desktop-file-utils man-db file unzip"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
