@@ -70,8 +70,10 @@ report="Quillfen的资料信息：
 321 (赞)
 1234+56+78=1368  (基础分+胜率+胜场=战斗力)
 15/27 (单排/双排)"
-[ "$status" = 0 ] && [ "$out" = "$report" ] || fail "the lookup gave status $status and
+if [ "$status" != 0 ] || [ "$out" != "$report" ]; then
+  fail "the lookup gave status $status and
 $out"
+fi
 
 if [ "$window" = 1 ]; then
   entry=$root/usr/share/applications/pelmora.desktop

@@ -41,13 +41,14 @@ grep -q "Pelmora $version" "$readme" || fail "the README does not name version $
 
 for program in pelmora.exe pelmora-cli.exe; do
   path=$root/$folder/$program
-  dlls=$("$objdump" -p "$path" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+  dlls=$("$objdump" -p "$path" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
   echo "$dlls" | grep -qx kernel32.dll || fail "$program: no imports read: $dlls"
   for dll in $dlls; do
-    case " $(echo $system_dlls) " in
-      *" $dll "*) ;;
-      *) fail "$program imports $dll, which is not one of Windows' own DLLs" ;;
-    esac
+    known=no
+    for system_dll in $system_dlls; do
+      [ "$dll" != "$system_dll" ] || known=yes
+    done
+    [ $known = yes ] || fail "$program imports $dll, which is not one of Windows' own DLLs"
   done
   if "$objdump" -h "$path" | grep -q ' \.debug_'; then
     fail "$program still holds debug information"
