@@ -3,9 +3,11 @@
 # the control fields, stripped programs, manual pages that render cleanly, and a pelmora-cli that
 # runs from there, prints the version and looks up a player on the local profile service (its
 # port file named in PELMORA_TEST_SERVICE_PORT_FILE). With the window built, also the window
-# program, its menu entry (valid, launching the packaged program) and its 48-pixel icon.
+# program, its menu entry (valid, and opening the packaged window on an Xvfb display) and its
+# 48-pixel icon.
 #   deb_test.sh DEB VERSION WINDOW(0|1)
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 deb=$1
 version=$2
 window=$3
@@ -83,5 +85,7 @@ if [ "$window" = 1 ]; then
   [ "$(sed -n 's/^Icon=//p' "$entry")" = pelmora ] || fail "the entry's icon is not pelmora"
   file -b "$root/usr/share/icons/hicolor/48x48/apps/pelmora.png" | grep -q '^PNG image data, 48 x 48,' ||
     fail "the icon is not a 48 x 48 PNG"
+  xvfb-run -a sh "$here/launch_entry.sh" "$entry" "$root/usr/bin" pelmora "Pelmora V1.1" ||
+    fail "the menu entry does not open the packaged window"
 fi
 echo "deb_test: $(basename "$deb") holds what it should; its pelmora-cli runs"
