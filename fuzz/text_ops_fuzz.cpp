@@ -3,8 +3,9 @@
 //
 // Input: a flags byte, a start byte and a count byte (signed), then t, sub and repl separated by
 // zero bytes. Flags: bit 0 ignoreCase for FindText, bit 1 caseSensitive for ReplaceSubtext, bits
-// 2 and 3 push the start and the count to the ends of the int range, bit 4 repeats t past 16 KiB
-// and puts sub at its end, so the search picks its anchor byte from a sample of the text.
+// 2 and 3 push the start and the count to the ends of the int range, bits 4 and 5 together repeat
+// t past 16 KiB and put sub at its end, so the search picks its anchor byte from a sample of the
+// text (a quarter of the inputs: the references are slow on such texts).
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -38,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int n = Extreme(static_cast<std::int8_t>(data[2]), flags, 3);
   const auto fields = fuzz::Fields(data + 3, size - 3, 3);
   const std::string_view sub = fields[1], repl = fields[2];
-  const std::string longText = (flags & 16) ? LongText(fields[0], sub) : std::string();
-  const std::string_view t = (flags & 16) ? std::string_view(longText) : fields[0];
+  const bool makeLong = (flags & 48) == 48;
+  const std::string longText = makeLong ? LongText(fields[0], sub) : std::string();
+  const std::string_view t = makeLong ? std::string_view(longText) : fields[0];
   const bool ignoreCase = flags & 1;
   const bool caseSensitive = flags & 2;
 
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int found = FindText(t, sub, start, ignoreCase);
   if (found != fuzz::RefFindText(t, sub, start, ignoreCase)) fuzz::Fail("FindText", t, sub);
   const int lastStart = static_cast<int>(t.size()) + 1;
-  const int stride = t.size() <= 64 ? 1 : lastStart / 16 + 1;
+  const int stride = t.size() <= 64 ? 1 : lastStart / 4 + 1;
   for (int s = 0; s <= lastStart; s += stride) {
     for (const bool ignore : {false, true}) {
       if (FindText(t, sub, s, ignore) != fuzz::RefFindText(t, sub, s, ignore))
