@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs what building and testing Pelmora needs on Debian 12: the native and MinGW-w64
-# compilers, the libraries, Wine with Xvfb for the Windows programs, a CJK font, and for the
-# hardening checks clang with its sanitizer and libFuzzer runtimes, valgrind and GNU time.
+# compilers, the libraries, GTK 4 for the Linux window (with XTest, which its tests type and click
+# through), Wine with Xvfb for the Windows programs, a CJK font, and for the hardening checks clang
+# with its sanitizer and libFuzzer runtimes, valgrind and GNU time.
 set -eu
 packages="g++ cmake ninja-build pkg-config python3 curl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libcurl4-openssl-dev libpcre2-dev
+  libcurl4-openssl-dev libpcre2-dev libgtk-4-dev libx11-dev libxtst-dev librsvg2-common
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-wqy-microhei
   clang libclang-rt-14-dev valgrind time"
