@@ -152,6 +152,8 @@ MainWindow::MainWindow(std::string host)
   g_signal_connect(window_, "realize", G_CALLBACK(&MainWindow::OnRealize), this);
 
   CreateControls();
+  // The keyboard goes to the name box, so Enter looks the name up at once.
+  gtk_window_set_focus(window_, controls_[Index(Control::编辑框1)]);
   OnWindowCreated();
 }
 
