@@ -49,8 +49,11 @@ elif [ "$mode" = wine ]; then
     echo "run.sh: the window asks 127.0.0.1:8086; free that port and run again" >&2
     exit 1
   fi
-  WINEPREFIX="$PWD/build/windows/wineprefix-run" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    wine build/windows/src/app/pelmora.exe
+  export WINEPREFIX="$PWD/build/windows/wineprefix-run" WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # The faces the window and its message box are drawn with, as on Windows.
+  scripts/wine-fonts.sh
+  wine build/windows/src/app/pelmora.exe
 else
   cmake --preset linux >/dev/null
   cmake --build --preset linux --target pelmora-cli

@@ -1,12 +1,16 @@
 #include "app/main_window.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "app/background_picture.h"
+#include "app/font_fallback.h"
 #include "app/query_command.h"
+#include "app/report.h"
 #include "app/res/resource_ids.h"
 #include "encoding/codepage.h"
 #include "servers/server_list.h"
@@ -43,17 +47,21 @@ struct ControlLayout {
 constexpr int kGroupLeft = 3;
 constexpr int kGroupTop = 85;
 
+// Tab and Shift+Tab move between the controls with WS_TABSTOP in this order, the order of the
+// table; each control is a group of its own, so the arrow keys never move the focus.
 const ControlLayout kLayout[] = {
-    {Control::分组框1, L"BUTTON", L"查询的名字：", BS_GROUPBOX | WS_CLIPSIBLINGS, 0, kGroupLeft,
-     kGroupTop, 352, 156},
-    {Control::标签1, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, kGroupLeft + 12, kGroupTop + 54, 328,
-     86},
-    {Control::选择框1, L"BUTTON", L"只查战斗力", BS_AUTOCHECKBOX | WS_TABSTOP, 0, 224, 82, 120, 16},
-    {Control::编辑框1, L"EDIT", L"Quillfen", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP,
+    {Control::分组框1, L"BUTTON", L"查询的名字：", BS_GROUPBOX | WS_CLIPSIBLINGS | WS_GROUP, 0,
+     kGroupLeft, kGroupTop, 352, 156},
+    {Control::标签1, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kGroupLeft + 12,
+     kGroupTop + 54, 328, 86},
+    {Control::选择框1, L"BUTTON", L"只查战斗力", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, 224,
+     82, 120, 16},
+    {Control::编辑框1, L"EDIT", L"Quillfen", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
      WS_EX_CLIENTEDGE, 10, 105, 147, 20},
-    {Control::组合框1, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 166, 105,
-     100, kServerBoxDropHeight},
-    {Control::按钮1, L"BUTTON", L"查询", BS_PUSHBUTTON | WS_TABSTOP, 0, 278, 105, 64, 20},
+    {Control::组合框1, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0,
+     166, 105, 100, kServerBoxDropHeight},
+    {Control::按钮1, L"BUTTON", L"查询", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 278, 105, 64,
+     20},
 };
 
 constexpr std::size_t Index(Control control) {
@@ -65,6 +73,67 @@ constexpr int ControlId(Control control) {
 
 const wchar_t* Wide(const std::u16string& s) {
   return reinterpret_cast<const wchar_t*>(s.c_str());
+}
+
+LOGFONTW FontRequest(LONG height, LONG weight, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                     BYTE quality, BYTE pitchAndFamily, std::wstring_view face) {
+  LOGFONTW font{};
+  font.lfHeight = height;
+  font.lfWeight = weight;
+  font.lfCharSet = charSet;
+  font.lfOutPrecision = outPrecision;
+  font.lfClipPrecision = clipPrecision;
+  font.lfQuality = quality;
+  font.lfPitchAndFamily = pitchAndFamily;
+  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  return font;
+}
+
+// The label's font, field by field: 黑体, 16 pixels, normal weight, GB2312, stroke precision.
+LOGFONTW LabelFontRequest() {
+  return FontRequest(-16, 400, 134, 3, 2, 1, 2, L"黑体");
+}
+
+// Every other control: a GB2312 UI face.
+LOGFONTW ControlFontRequest() {
+  return FontRequest(-12, FW_NORMAL, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei");
+}
+
+std::wstring WideOf(std::string_view gbk) {
+  const std::u16string text = GbkToUtf16(gbk);
+  return std::wstring(text.begin(), text.end());
+}
+
+// Every printable ASCII character: what a name typed on any keyboard layout holds at least, and
+// the digits and signs of every number.
+std::string PrintableAscii() {
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c) all += c;
+  return all;
+}
+
+// What the label may show: every report layout and outcome around a name of ASCII characters.
+std::wstring LabelTexts() {
+  std::string shown = PrintableAscii();
+  PlayerRecord record;
+  for (LookupOutcome outcome :
+       {LookupOutcome::kFound, LookupOutcome::kNotFound, LookupOutcome::kNoResponse}) {
+    record.outcome = outcome;
+    for (ReportLayout layout : {ReportLayout::kFull, ReportLayout::kPowerOnly}) {
+      shown += BuildReport("", record, layout);
+    }
+  }
+  return WideOf(shown);
+}
+
+std::wstring WindowTextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(std::max(GetWindowTextW(window, text.data(), length + 1), 0)));
+  return text;
 }
 
 HICON LoadIconSized(HINSTANCE instance, int cx, int cy) {
@@ -91,19 +160,14 @@ MainWindow::MainWindow(HINSTANCE instance, std::string host)
   }
 
   picture_ = LoadPictureResource(instance, IDR_BACKGROUND);
-  // The label's font, field by field: 黑体, 16 pixels, normal weight, GB2312, stroke precision.
-  labelFont_ = Font(CreateFontW(-16, 0, 0, 0, 400, FALSE, FALSE, FALSE, 134, 3, 2, 1, 2, L"黑体"));
-  // Every other control: a GB2312 UI face, so the Chinese texts show wherever the face is missing.
-  uiFont_ = Font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei"));
   bigIcon_ = Icon(LoadIconSized(instance, 48, 48));
   smallIcon_ =
       Icon(LoadIconSized(instance, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
 
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-  // WM_NCCREATE records the window; WM_CREATE makes the controls and fills the server box.
+  // WM_NCCREATE records the window; WM_CREATE makes the controls, fills the server box and
+  // picks the fonts.
   CreateWindowExW(0, kClassName, L"Pelmora V1.1", kWindowStyle, left, top, kWidth, kHeight, nullptr,
                   nullptr, instance, this);
   if (window_ == nullptr) return;
@@ -148,6 +212,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CreateControls();
       RebuildBackdrop();
       OnWindowCreated();
+      SetFonts();
       return 0;
     case WM_SIZE:
       RebuildBackdrop();
@@ -179,6 +244,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         OnQueryClicked();
         return 0;
       }
+      // The dialog manager's answer to Enter outside the name box (which takes its Enter
+      // itself): on the focused button it is a click, as in any dialog; elsewhere nothing.
+      if (LOWORD(wParam) == IDOK && lParam == 0 && GetFocus() == controls_[Index(Control::按钮1)]) {
+        OnQueryClicked();
+        return 0;
+      }
       break;
     case WM_DESTROY: {
       // From here on the control operations are no-ops, so a query still running inside a
@@ -200,25 +271,17 @@ void MainWindow::CreateControls() {
         c.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(c.control))),
         instance_, nullptr);
     controls_[Index(c.control)] = control;
-    HFONT font = c.control == Control::标签1 ? labelFont_.Get() : uiFont_.Get();
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
+  // With version 6 of the common controls a themed check box or group box draws its caption in
+  // the theme's colour and ignores the gold that WM_CTLCOLORSTATIC sets; these two keep the
+  // classic look, and so their gold captions over the dark picture.
+  SetWindowTheme(controls_[Index(Control::分组框1)], L" ", L" ");
+  SetWindowTheme(controls_[Index(Control::选择框1)], L" ", L" ");
 
   // The group box encloses the other controls; keep it underneath them and let it paint only
   // where no sibling is.
   SetWindowPos(controls_[Index(Control::分组框1)], HWND_BOTTOM, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-
-  // The closed server box is as tall as the name box and the button: its height follows the
-  // selection field, which follows the font.
-  HWND serverBox = controls_[Index(Control::组合框1)];
-  RECT box;
-  GetWindowRect(serverBox, &box);
-  const int excess = (box.bottom - box.top) - 20;
-  const LRESULT fieldHeight = SendMessageW(serverBox, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-  if (excess != 0 && fieldHeight != CB_ERR && fieldHeight - excess > 0) {
-    SendMessageW(serverBox, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight - excess);
-  }
 
   SetWindowSubclass(controls_[Index(Control::编辑框1)], &MainWindow::NameBoxProc,
                     kNameBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -231,6 +294,21 @@ LRESULT CALLBACK MainWindow::NameBoxProc(HWND box, UINT message, WPARAM wParam, 
 
 LRESULT MainWindow::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_GETDLGCODE: {
+      // Enter in the name box is the query: the dialog manager hands its key-down on to the box
+      // instead of turning it into IDOK. Tab stays with the dialog manager, which moves on.
+      LRESULT code = DefSubclassProc(box, message, wParam, lParam);
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        code |= DLGC_WANTMESSAGE;
+      }
+      return code;
+    }
+    case WM_CHAR:
+      // A single-line edit answers these with the error beep: Enter (with or without Ctrl) has
+      // started the query by its key-down, and Tab is the dialog manager's.
+      if (wParam == L'\r' || wParam == L'\n' || wParam == L'\t') return 0;
+      break;
     case WM_KEYDOWN:
       OnNameBoxKeyDown(wParam);
       break;
@@ -245,6 +323,46 @@ LRESULT MainWindow::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, 
   // started by it ended with the window closed.
   if (!IsWindow(box)) return 0;
   return DefSubclassProc(box, message, wParam, lParam);
+}
+
+void MainWindow::SetFonts() {
+  // Both fonts are asked for as described; where the face the system gives lacks a glyph for
+  // something the controls show, another installed face of the same character set that has them
+  // all stands in, at the same height.
+  std::wstring controlTexts = WideOf(PrintableAscii());  // what can be typed into the name box
+  for (Control c : {Control::分组框1, Control::选择框1, Control::编辑框1, Control::按钮1}) {
+    controlTexts += WindowTextOf(controls_[Index(c)]);
+  }
+  HWND serverBox = controls_[Index(Control::组合框1)];
+  const LRESULT items = SendMessageW(serverBox, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < items; ++i) {
+    const LRESULT length = SendMessageW(serverBox, CB_GETLBTEXTLEN, i, 0);
+    if (length <= 0) continue;
+    std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(serverBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+    controlTexts += item.c_str();
+  }
+  labelFont_ = CreateFontFor(LabelFontRequest(), LabelTexts());
+  uiFont_ = CreateFontFor(ControlFontRequest(), controlTexts);
+  for (const ControlLayout& c : kLayout) {
+    HFONT font = c.control == Control::标签1 ? labelFont_.Get() : uiFont_.Get();
+    SendMessageW(controls_[Index(c.control)], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+
+  // The closed server box is as tall as the name box and the button where the font allows: its
+  // height follows the selection field, which may be made lower, but never lower than a list
+  // item, or the selected server's name is clipped.
+  RECT box;
+  GetWindowRect(serverBox, &box);
+  const int excess = (box.bottom - box.top) - 20;
+  const LRESULT fieldHeight = SendMessageW(serverBox, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  const LRESULT itemHeight = SendMessageW(serverBox, CB_GETITEMHEIGHT, 0, 0);
+  if (excess != 0 && fieldHeight != CB_ERR && itemHeight != CB_ERR) {
+    const LRESULT wanted = std::max(fieldHeight - excess, itemHeight);
+    if (wanted != fieldHeight) {
+      SendMessageW(serverBox, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    }
+  }
 }
 
 void MainWindow::OnWindowCreated() {
@@ -388,18 +506,24 @@ bool MainWindow::ProcessPendingMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Dispatch(msg);
   }
   return IsOpen();
 }
 
-int RunMessageLoop() {
+void MainWindow::Dispatch(MSG& msg) {
+  // The dialog manager's keyboard handling, for the window's own keys: Tab and Shift+Tab move
+  // between the input controls.
+  if (window_ != nullptr && IsDialogMessageW(window_, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+int RunMessageLoop(MainWindow& window) {
   MSG msg;
   BOOL got;
   while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    window.Dispatch(msg);
   }
   return got == 0 ? static_cast<int>(msg.wParam) : 1;
 }

@@ -41,6 +41,11 @@ class MainWindow final : public Controls {
   void ShowMessage(std::string_view text) override;
   bool ProcessPendingMessages() override;
 
+  // Hands one message taken from the thread's queue to its window, through the dialog manager's
+  // keyboard handling while the window is open (Tab and Shift+Tab move between the input
+  // controls). Every loop of the thread dispatches through here.
+  void Dispatch(MSG& msg);
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK NameBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
@@ -49,6 +54,7 @@ class MainWindow final : public Controls {
   LRESULT HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
+  void SetFonts();
   void OnWindowCreated();
   void OnNameBoxKeyDown(WPARAM keyCode);
   void OnNameBoxLeftMouseDown();
@@ -73,7 +79,7 @@ class MainWindow final : public Controls {
   Icon smallIcon_;
 };
 
-// Runs the thread's message loop until a quit message arrives; returns its exit code.
-int RunMessageLoop();
+// Runs the thread's message loop for `window` until a quit message arrives; returns its exit code.
+int RunMessageLoop(MainWindow& window);
 
 }  // namespace pelmora

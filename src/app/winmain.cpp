@@ -13,7 +13,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     pelmora::MainWindow window(instance, std::string(pelmora::kProfileHost));
     if (!window.IsOpen()) return 1;
     window.Show(showCommand);
-    exitCode = pelmora::RunMessageLoop();
+    exitCode = pelmora::RunMessageLoop(window);
   }
   return exitCode;
 }

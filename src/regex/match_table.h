@@ -11,6 +11,21 @@
 
 namespace pelmora {
 
+// How the engines behind RegexMatcher match, from the flags of its Run.
+enum class LetterCase { kIgnored, kSensitive };
+enum class LineAnchors { kTextEnds, kEveryLine };  // where "^" and "$" match
+enum class MatchScope { kFirst, kAll };            // a global run finds every match
+
+inline LetterCase LetterCaseOf(bool caseSensitive) {
+  return caseSensitive ? LetterCase::kSensitive : LetterCase::kIgnored;
+}
+inline LineAnchors LineAnchorsOf(bool multiline) {
+  return multiline ? LineAnchors::kEveryLine : LineAnchors::kTextEnds;
+}
+inline MatchScope MatchScopeOf(bool global) {
+  return global ? MatchScope::kAll : MatchScope::kFirst;
+}
+
 // A stretch of the subject in UTF-16 units; begin is -1 for a group that took no part.
 struct Span {
   int begin = -1;

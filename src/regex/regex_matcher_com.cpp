@@ -242,9 +242,11 @@ bool RegexMatcher::Run(std::string_view pattern, std::string_view subject, bool 
     }
   } else {
     created->pattern = GbkToUtf16(pattern);
-    created->standard = CompileStandardRegex(created->pattern, caseSensitive, multiline);
+    created->standard = CompileStandardRegex(created->pattern, LetterCaseOf(caseSensitive),
+                                             LineAnchorsOf(multiline));
     if (created->standard) {
-      if (auto table = ExecuteStandardRegex(*created->standard, global, GbkToUtf16(subject))) {
+      if (auto table =
+              ExecuteStandardRegex(*created->standard, MatchScopeOf(global), GbkToUtf16(subject))) {
         found = std::make_shared<Matches>();
         found->table = std::move(*table);
       }

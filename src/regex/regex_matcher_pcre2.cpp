@@ -50,13 +50,13 @@ struct RegexMatcher::Matches {
 
 namespace {
 
-CodePtr Compile(std::u16string_view pattern, bool caseSensitive, bool multiline) {
+CodePtr Compile(std::u16string_view pattern, LetterCase letterCase, LineAnchors anchors) {
   CompileContextPtr context(pcre2_compile_context_create(nullptr));
   if (!context) return nullptr;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
   std::uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX;
-  if (!caseSensitive) options |= PCRE2_CASELESS;
-  options |= multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
+  if (letterCase == LetterCase::kIgnored) options |= PCRE2_CASELESS;
+  options |= anchors == LineAnchors::kEveryLine ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
   return CodePtr(
@@ -66,7 +66,7 @@ CodePtr Compile(std::u16string_view pattern, bool caseSensitive, bool multiline)
 // Every match from the start of the subject, or only the first. Each search resumes where the
 // previous match ended, one unit (one character) further after an empty match. Null when
 // matching itself fails (a resource limit), as the component's Execute would.
-std::shared_ptr<RegexMatcher::Matches> Execute(const pcre2_code* code, bool global,
+std::shared_ptr<RegexMatcher::Matches> Execute(const pcre2_code* code, MatchScope scope,
                                                std::u16string subject) {
   auto found = std::make_shared<RegexMatcher::Matches>();
   MatchTable& table = found->table;
@@ -95,7 +95,7 @@ std::shared_ptr<RegexMatcher::Matches> Execute(const pcre2_code* code, bool glob
       spans[k] = {begin, std::max(begin, static_cast<int>(ovector[2 * k + 1]))};
     }
     table.matches.push_back(std::move(spans));
-    if (!global) break;
+    if (scope == MatchScope::kFirst) break;
     const PCRE2_SIZE matchStart = ovector[0];
     const PCRE2_SIZE matchEnd = ovector[1];
     if (matchEnd > matchStart) {
@@ -119,11 +119,11 @@ bool RegexMatcher::Run(std::string_view pattern, std::string_view subject, bool 
   regExp.reset();
   auto created = std::make_shared<RegExp>();
   created->pattern = GbkToUtf16(pattern);
-  created->code = Compile(created->pattern, caseSensitive, multiline);
+  created->code = Compile(created->pattern, LetterCaseOf(caseSensitive), LineAnchorsOf(multiline));
   regExp = created;
 
   std::shared_ptr<Matches> found;
-  if (regExp->code) found = Execute(regExp->code.get(), global, GbkToUtf16(subject));
+  if (regExp->code) found = Execute(regExp->code.get(), MatchScopeOf(global), GbkToUtf16(subject));
   matches = std::move(found);
   this->subject = Text(subject);
   return matches != nullptr;

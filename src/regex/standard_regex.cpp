@@ -27,11 +27,11 @@ std::wstring DotStopsAtLineFeedOnly(std::u16string_view pattern) {
   return out;
 }
 
-std::optional<std::wregex> CompileStandardRegex(std::u16string_view pattern, bool caseSensitive,
-                                                bool multiline) {
+std::optional<std::wregex> CompileStandardRegex(std::u16string_view pattern, LetterCase letterCase,
+                                                LineAnchors anchors) {
   auto flags = std::regex_constants::ECMAScript;
-  if (!caseSensitive) flags |= std::regex_constants::icase;
-  if (multiline) flags |= std::regex_constants::multiline;
+  if (letterCase == LetterCase::kIgnored) flags |= std::regex_constants::icase;
+  if (anchors == LineAnchors::kEveryLine) flags |= std::regex_constants::multiline;
   try {
     return std::wregex(DotStopsAtLineFeedOnly(pattern), flags);
   } catch (const std::regex_error&) {
@@ -39,7 +39,7 @@ std::optional<std::wregex> CompileStandardRegex(std::u16string_view pattern, boo
   }
 }
 
-std::optional<MatchTable> ExecuteStandardRegex(const std::wregex& regex, bool global,
+std::optional<MatchTable> ExecuteStandardRegex(const std::wregex& regex, MatchScope scope,
                                                std::u16string subject) {
   MatchTable table;
   table.subject = std::move(subject);
@@ -64,7 +64,7 @@ std::optional<MatchTable> ExecuteStandardRegex(const std::wregex& regex, bool gl
       }
       const Span whole = spans[0];
       table.matches.push_back(std::move(spans));
-      if (!global) break;
+      if (scope == MatchScope::kFirst) break;
       // After an empty match the next search starts one unit further on, as the component does.
       start = whole.end > whole.begin ? whole.end : whole.begin + 1;
     }

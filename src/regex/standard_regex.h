@@ -18,12 +18,12 @@ namespace pelmora {
 std::wstring DotStopsAtLineFeedOnly(std::u16string_view pattern);
 
 // The compiled pattern, or nothing when the engine rejects it.
-std::optional<std::wregex> CompileStandardRegex(std::u16string_view pattern, bool caseSensitive,
-                                                bool multiline);
+std::optional<std::wregex> CompileStandardRegex(std::u16string_view pattern, LetterCase letterCase,
+                                                LineAnchors anchors);
 
-// Every match from the start of subject (only the first unless global); nothing when the engine
-// gives up on the subject.
-std::optional<MatchTable> ExecuteStandardRegex(const std::wregex& regex, bool global,
+// Every match from the start of subject, or only the first; nothing when the engine gives up on
+// the subject.
+std::optional<MatchTable> ExecuteStandardRegex(const std::wregex& regex, MatchScope scope,
                                                std::u16string subject);
 
 }  // namespace pelmora

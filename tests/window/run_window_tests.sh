@@ -6,12 +6,16 @@
 # session lingers would find its windows gone. With no window manager on the display, Wine waits
 # two seconds for every closed window to be withdrawn, so the program's windows are left unmanaged.
 set -eu
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 build=$1
 shift
 export WINEPREFIX="$build/wineprefix-window"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Everything that starts Wine runs inside the display, the fonts set-up too: the faces the window
+# and its message box are drawn with, as on Windows (scripts/wine-fonts.sh).
 exec xvfb-run -a sh -c '
+  "$0/wine-fonts.sh"
   wine reg add "HKCU\\Software\\Wine\\AppDefaults\\pelmora_window_tests.exe\\X11 Driver" \
     /v Managed /d N /f >/dev/null 2>&1
-  exec wine "$@"' sh "$@"
+  exec wine "$@"' "$scripts" "$@"

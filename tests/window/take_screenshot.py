@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Photographs the main window after a power-only lookup of Quillfen on the local profile service.
+"""Photographs the main window after a full lookup of Quillfen on the local profile service.
 
 Runs the window test program's screenshot hold under a private Xvfb display, grabs the window's
 rectangle from the screen once the report is shown and writes it as a PNG (docs/window.png by
-default). Needs a built Windows tree (cmake --build --preset windows), Xvfb, Wine, a CJK font
-(fonts-wqy-microhei) and Pillow (python3-pil).
+default). Needs a built Windows tree (cmake --build --preset windows), Xvfb, Wine, the fonts
+scripts/setup.sh installs and Pillow (python3-pil).
 
     tests/window/take_screenshot.py [--build build/windows] [--out docs/window.png]
 """
@@ -74,6 +74,7 @@ def main():
                        PELMORA_TEST_SERVICE_PORT_FILE=str(port_file),
                        PELMORA_SCREENSHOT_READY_FILE=str(ready),
                        PELMORA_SCREENSHOT_DONE_FILE=str(done))
+            subprocess.run([ROOT / "scripts" / "wine-fonts.sh"], env=env, check=True)
             subprocess.run(["wine", "reg", "add",
                             r"HKCU\Software\Wine\AppDefaults\pelmora_window_tests.exe\X11 Driver",
                             "/v", "Managed", "/d", "N", "/f"],

@@ -4,21 +4,30 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winsock2.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "app/font_fallback.h"
 #include "app/main_window.h"
+#include "app/report.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
 #include "win/com.h"
+#include "win/handles.h"
 
 namespace pelmora {
 namespace {
@@ -26,6 +35,11 @@ namespace {
 std::wstring Wide(std::string_view utf8) {
   const std::u16string text = Utf8ToUtf16(utf8);
   return std::wstring(text.begin(), text.end());
+}
+
+std::string Utf8Of(const wchar_t* text) {
+  const std::wstring_view view(text);
+  return Utf16ToUtf8(std::u16string(view.begin(), view.end()));
 }
 
 std::string WindowTextUtf8(HWND window) {
@@ -283,6 +297,7 @@ TEST_F(MainWindowTest, LabelFontAndChineseFonts) {
   HFONT labelFont = reinterpret_cast<HFONT>(SendMessageW(Of(Control::标签1), WM_GETFONT, 0, 0));
   ASSERT_NE(labelFont, nullptr);
   GetObjectW(labelFont, sizeof(font), &font);
+  // Kept, as the test prefix maps 黑体 to a face that draws every report (scripts/wine-fonts.sh).
   EXPECT_STREQ(font.lfFaceName, L"黑体");
   EXPECT_EQ(font.lfHeight, -16);
   EXPECT_EQ(font.lfWidth, 0);
@@ -328,6 +343,258 @@ TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
   EXPECT_EQ(SendMessageW(servers, CB_GETCOUNT, 0, 0), 24);
   EXPECT_EQ(SendMessageW(servers, CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(TextOf(Control::组合框1), "艾欧尼亚");
+}
+
+// --- What the window draws ----------------------------------------------------------------------
+// A text read back through a message says nothing of whether it can be read on the screen: these
+// look at the fonts the controls draw with.
+
+std::wstring WideOf(std::string_view gbk) {
+  const std::u16string text = GbkToUtf16(gbk);
+  return std::wstring(text.begin(), text.end());
+}
+
+// The characters of `text` that `font` has no glyph for, each once; line breaks are not drawn.
+std::string MissingGlyphs(HFONT font, std::wstring_view text) {
+  std::wstring drawn;
+  for (wchar_t c : text) {
+    if (c != L'\r' && c != L'\n' && drawn.find(c) == std::wstring::npos) drawn += c;
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<WORD> glyphs(drawn.size());
+  GetGlyphIndicesW(dc, drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
+                   GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  std::wstring missing;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (glyphs[i] == 0xFFFF) missing += drawn[i];
+  }
+  return Utf16ToUtf8(std::u16string(missing.begin(), missing.end()));
+}
+
+std::string FaceOf(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return Utf8Of(face);
+}
+
+HFONT FontOf(HWND control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+}
+
+// Every printable ASCII character: what a typed name may hold.
+std::string PrintableAscii() {
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c) all += c;
+  return all;
+}
+
+PlayerRecord FoundRecord(int likes, int base, int rate, int wins, const char* power, int solo,
+                         int duo) {
+  PlayerRecord record;
+  record.outcome = LookupOutcome::kFound;
+  record.likes = likes;
+  record.scoreParts = {base, rate, wins};
+  record.power = power;
+  record.ranks = {solo, duo};
+  return record;
+}
+
+PlayerRecord FailedRecord(LookupOutcome outcome) {
+  PlayerRecord record;
+  record.outcome = outcome;
+  return record;
+}
+
+TEST_F(MainWindowTest, LabelFontDrawsEveryReport) {
+  HFONT font = FontOf(Of(Control::标签1));
+  ASSERT_NE(font, nullptr);
+  const PlayerRecord found = FoundRecord(321, 1234, -56, 78, "1256", 15, 27);
+  const struct {
+    const char* what;
+    Text report;
+  } cases[] = {
+      {"full", BuildReport("Quillfen", found, ReportLayout::kFull)},
+      {"power only", BuildReport("Quillfen", found, ReportLayout::kPowerOnly)},
+      {"no response",
+       BuildReport("Quillfen", FailedRecord(LookupOutcome::kNoResponse), ReportLayout::kFull)},
+      {"not found",
+       BuildReport("Quillfen", FailedRecord(LookupOutcome::kNotFound), ReportLayout::kFull)},
+      {"any typed name", BuildReport(PrintableAscii(), found, ReportLayout::kPowerOnly)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MissingGlyphs(font, WideOf(c.report)), "")
+        << c.what << ": no glyph in " << FaceOf(font);
+  }
+}
+
+TEST_F(MainWindowTest, ControlFontsDrawTheirTexts) {
+  for (Control c : {Control::分组框1, Control::选择框1, Control::编辑框1, Control::按钮1}) {
+    HWND control = Of(c);
+    HFONT font = FontOf(control);
+    std::wstring text = Wide(WindowTextUtf8(control));
+    if (c == Control::编辑框1) text += Wide(PrintableAscii());
+    EXPECT_EQ(MissingGlyphs(font, text), "")
+        << WindowTextUtf8(control) << ": no glyph in " << FaceOf(font);
+  }
+  HWND servers = Of(Control::组合框1);
+  HFONT font = FontOf(servers);
+  const LRESULT count = SendMessageW(servers, CB_GETCOUNT, 0, 0);
+  ASSERT_GT(count, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t item[64] = {};
+    ASSERT_LT(SendMessageW(servers, CB_GETLBTEXTLEN, i, 0), 64);
+    SendMessageW(servers, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+    EXPECT_EQ(MissingGlyphs(font, item), "")
+        << "server item " << i << ": no glyph in " << FaceOf(font);
+  }
+}
+
+// The message box draws its text in the system's message font and its caption in the caption
+// font; the window leaves both as the system has them.
+TEST_F(MainWindowTest, SystemFontsDrawTheEmptyNameMessage) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  const struct {
+    const char* what;
+    const LOGFONTW& font;
+    const char* text;
+  } cases[] = {
+      {"message font", metrics.lfMessageFont, "查询的名字不能为空!"},
+      {"caption font", metrics.lfCaptionFont, "信息："},
+  };
+  for (const auto& c : cases) {
+    Font font(CreateFontIndirectW(&c.font));
+    EXPECT_EQ(MissingGlyphs(font.Get(), Wide(c.text)), "")
+        << c.what << ": no glyph in " << FaceOf(font.Get());
+  }
+}
+
+// The full report takes five lines (the score line wraps); with the longest numbers a 32-bit
+// field can hold they must still all show in the label.
+TEST_F(MainWindowTest, FullReportFitsTheLabel) {
+  HWND label = Of(Control::标签1);
+  RECT client;
+  GetClientRect(label, &client);
+  const struct {
+    const char* what;
+    PlayerRecord record;
+  } cases[] = {
+      {"the service's player", FoundRecord(321, 1234, 56, 78, "1368", 15, 27)},
+      {"largest numbers", FoundRecord(2147483647, 2147483647, 2147483647, 2147483647, "6442450941",
+                                      2147483647, 2147483647)},
+      {"smallest numbers",
+       FoundRecord(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
+                   "-6442450944", -2147483647 - 1, -2147483647 - 1)},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, FontOf(label));
+  for (const auto& c : cases) {
+    const std::wstring report = WideOf(BuildReport("Quillfen", c.record, ReportLayout::kFull));
+    RECT needed{0, 0, client.right, 0};
+    DrawTextW(dc, report.c_str(), static_cast<int>(report.size()), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+    EXPECT_LE(needed.bottom, client.bottom)
+        << c.what << ": " << needed.bottom << " px of text in " << FaceOf(FontOf(label));
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+// The pixels a control draws of itself, as it paints them.
+std::vector<std::uint32_t> PaintedPixels(HWND control) {
+  RECT r;
+  GetClientRect(control, &r);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = r.right;
+  bi.bmiHeader.biHeight = -r.bottom;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  Bitmap canvas(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!canvas) return {};
+  MemoryDC dc(CreateCompatibleDC(nullptr));
+  {
+    const SelectedObject selected(dc.Get(), canvas.Get());
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+    GdiFlush();
+  }
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  return std::vector<std::uint32_t>(pixels, pixels + r.right * r.bottom);
+}
+
+// The check box's and the group box's captions are gold over the dark picture, also where the
+// common controls are themed (the test prefix has Wine's theme on), which would draw them in the
+// theme's dark text colour.
+TEST_F(MainWindowTest, CaptionsDrawGold) {
+  for (Control c : {Control::选择框1, Control::分组框1}) {
+    const std::vector<std::uint32_t> pixels = PaintedPixels(Of(c));
+    ASSERT_FALSE(pixels.empty());
+    const auto gold = std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t bgr) {
+      const int red = (bgr >> 16) & 0xFF, green = (bgr >> 8) & 0xFF, blue = bgr & 0xFF;
+      return red > 170 && green > 130 && red - blue > 60;
+    });
+    EXPECT_GT(gold, 20) << TextOf(c) << ": no gold caption drawn";
+  }
+}
+
+// The window's own choice of font, apart from what the test prefix maps: where the face the
+// system hands back lacks glyphs, another installed face of the character set stands in.
+LOGFONTW LabelLikeRequest(const wchar_t* face) {
+  LOGFONTW font{};
+  font.lfHeight = -16;
+  font.lfWeight = 400;
+  font.lfCharSet = GB2312_CHARSET;
+  font.lfOutPrecision = 3;
+  font.lfClipPrecision = 2;
+  font.lfQuality = 1;
+  font.lfPitchAndFamily = 2;
+  lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+  return font;
+}
+
+TEST(FontFallbackTest, AFaceWithoutLatinLettersGivesWayToOneWithThem) {
+  const std::wstring text = Wide("Quillfen0123(赞)");
+  // A CJK face without Latin letters: what the font mapper hands back for a missing 黑体 on a
+  // machine with fonts-droid-fallback, which scripts/setup.sh installs for this test.
+  const LOGFONTW request = LabelLikeRequest(L"Droid Sans Fallback");
+  Font requested(CreateFontIndirectW(&request));
+  ASSERT_EQ(FaceOf(requested.Get()), "Droid Sans Fallback") << "fonts-droid-fallback is missing";
+  ASSERT_GT(CountMissingGlyphs(requested.Get(), text), 0);
+
+  Font chosen = CreateFontFor(request, text);
+  EXPECT_EQ(CountMissingGlyphs(chosen.Get(), text), 0) << FaceOf(chosen.Get());
+  LOGFONTW got{};
+  ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+  EXPECT_STRNE(got.lfFaceName, request.lfFaceName);
+  // Everything but the face as asked.
+  lstrcpynW(got.lfFaceName, request.lfFaceName, LF_FACESIZE);
+  EXPECT_EQ(std::memcmp(&got, &request, sizeof(got)), 0);
+}
+
+TEST(FontFallbackTest, AFaceThatDrawsEverythingIsKept) {
+  for (const wchar_t* face : {L"黑体", L"AR PL UMing CN"}) {
+    const LOGFONTW request = LabelLikeRequest(face);
+    Font chosen = CreateFontFor(request, Wide("Quillfen0123(赞)"));
+    LOGFONTW got{};
+    ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+    EXPECT_EQ(std::memcmp(&got, &request, sizeof(got)), 0) << Utf8Of(face);
+  }
+}
+
+TEST_F(MainWindowTest, ServerBoxFieldShowsAWholeItem) {
+  HWND servers = Of(Control::组合框1);
+  const LRESULT field = SendMessageW(servers, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  const LRESULT item = SendMessageW(servers, CB_GETITEMHEIGHT, 0, 0);
+  EXPECT_GE(field, item) << "the selected server's name would be clipped";
 }
 
 // --- The control operations -----------------------------------------------------------------
@@ -387,6 +654,200 @@ TEST_F(MainWindowTest, KeysOtherThanEnterStartNothing) {
   }
   EXPECT_EQ(TextOf(Control::标签1), "");
   EXPECT_EQ(TextOf(Control::编辑框1), "Quillfen");
+}
+
+// --- The keyboard -----------------------------------------------------------------------------
+
+// Sees what reaches the name box's own window procedure, below every subclass the window puts on
+// it: while the spy lives, a CBT hook swaps in its procedure on each edit box the thread creates,
+// before the box gets its first message. A hook takes no context, so the live spy is a static.
+class EditProcedureSpy {
+ public:
+  EditProcedureSpy() {
+    live_ = this;
+    hook_ = SetWindowsHookExW(WH_CBT, &OnCbt, nullptr, GetCurrentThreadId());
+  }
+  EditProcedureSpy(const EditProcedureSpy&) = delete;
+  EditProcedureSpy& operator=(const EditProcedureSpy&) = delete;
+  ~EditProcedureSpy() {
+    UnhookWindowsHookEx(hook_);
+    live_ = nullptr;
+  }
+
+  bool Saw(UINT message, WPARAM wParam) const {
+    return std::find(seen_.begin(), seen_.end(), std::make_pair(message, wParam)) != seen_.end();
+  }
+  bool Spied() const { return spied_; }
+
+ private:
+  static constexpr wchar_t kOriginal[] = L"PelmoraTestEditProcedure";
+
+  static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && live_ != nullptr) {
+      HWND window = reinterpret_cast<HWND>(wParam);
+      wchar_t className[16] = {};
+      GetClassNameW(window, className, 16);
+      if (lstrcmpiW(className, L"Edit") == 0) {
+        const LONG_PTR original =
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Spy));
+        SetPropW(window, kOriginal, reinterpret_cast<HANDLE>(original));
+        live_->spied_ = true;
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static LRESULT CALLBACK Spy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto original = reinterpret_cast<WNDPROC>(GetPropW(window, kOriginal));
+    if (live_ != nullptr && (message == WM_CHAR || message == WM_KEYDOWN)) {
+      live_->seen_.emplace_back(message, wParam);
+    }
+    if (message == WM_NCDESTROY) RemovePropW(window, kOriginal);
+    return CallWindowProcW(original, window, message, wParam, lParam);
+  }
+
+  static inline EditProcedureSpy* live_ = nullptr;
+  HHOOK hook_ = nullptr;
+  bool spied_ = false;
+  std::vector<std::pair<UINT, WPARAM>> seen_;
+};
+
+// Counts the texts written into a control: one per query that reaches its report.
+class TextWrites {
+ public:
+  explicit TextWrites(HWND control) : control_(control) {
+    SetWindowSubclass(control_, &Count, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  TextWrites(const TextWrites&) = delete;
+  TextWrites& operator=(const TextWrites&) = delete;
+  ~TextWrites() {
+    if (IsWindow(control_)) RemoveWindowSubclass(control_, &Count, 1);
+  }
+  int count() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR self) {
+    if (message == WM_SETTEXT) ++reinterpret_cast<TextWrites*>(self)->count_;
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+
+  HWND control_;
+  int count_ = 0;
+};
+
+// Holds Shift down in the thread's keyboard state, as the dialog manager reads it.
+class ShiftHeld {
+ public:
+  ShiftHeld() { SetShift(0x80); }
+  ShiftHeld(const ShiftHeld&) = delete;
+  ShiftHeld& operator=(const ShiftHeld&) = delete;
+  ~ShiftHeld() { SetShift(0); }
+
+ private:
+  static void SetShift(BYTE state) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = state;
+    SetKeyboardState(keys);
+  }
+};
+
+class KeyboardTest : public MainWindowTest {
+ protected:
+  // A key pressed and released on the focused control, as the system queues it, handled by the
+  // window's own message dispatching.
+  void Press(WPARAM key) {
+    HWND focus = GetFocus();
+    const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    PostMessageW(focus, WM_KEYDOWN, key, 1 | (scan << 16));
+    PostMessageW(focus, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000);
+    window_->ProcessPendingMessages();
+  }
+  void Focus(Control control) {
+    SetForegroundWindow(window_->Handle());
+    SetFocus(Of(control));
+    ASSERT_EQ(GetFocus(), Of(control));
+  }
+};
+
+TEST_F(KeyboardTest, TabAndShiftTabMoveThroughTheInputControlsInOrder) {
+  Focus(Control::编辑框1);
+  for (Control next : {Control::组合框1, Control::按钮1, Control::选择框1, Control::编辑框1}) {
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), Of(next)) << "Tab to " << TextOf(next);
+  }
+  ShiftHeld shift;
+  for (Control next : {Control::选择框1, Control::按钮1, Control::组合框1, Control::编辑框1}) {
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), Of(next)) << "Shift+Tab to " << TextOf(next);
+  }
+  EXPECT_EQ(TextOf(Control::编辑框1), "Quillfen");
+  EXPECT_FALSE(Ticked());
+}
+
+TEST_F(KeyboardTest, ArrowsLeaveTheFocusWhereItIs) {
+  for (Control c : {Control::选择框1, Control::按钮1}) {
+    Focus(c);
+    for (WPARAM key : {WPARAM{VK_DOWN}, WPARAM{VK_RIGHT}, WPARAM{VK_UP}, WPARAM{VK_LEFT}}) {
+      Press(key);
+      EXPECT_EQ(GetFocus(), Of(c)) << TextOf(c) << ", key " << key;
+    }
+  }
+}
+
+class KeyboardQueryTest : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    if (LocalServiceHost().empty()) {
+      GTEST_SKIP() << "the local profile service is not running: run through ctest";
+    }
+    KeyboardTest::SetUp();
+  }
+};
+
+TEST_F(KeyboardQueryTest, EnterQueriesOnceFromTheNameBoxOrTheButtonOnly) {
+  const struct {
+    Control focus;
+    int queries;
+  } cases[] = {
+      {Control::编辑框1, 1},
+      {Control::按钮1, 1},  // as a dialog's focused button takes Enter
+      {Control::选择框1, 0},
+      {Control::组合框1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TextOf(c.focus));
+    window_.reset();
+    Open(LocalServiceHost());
+    TextWrites reports(Of(Control::标签1));
+    Focus(c.focus);
+    Press(VK_RETURN);
+    EXPECT_EQ(reports.count(), c.queries);
+    EXPECT_EQ(TextOf(Control::标签1), c.queries == 0 ? "" : FullReport("Quillfen"));
+    EXPECT_FALSE(Ticked());
+  }
+}
+
+// A single-line edit answers a carriage return or a tab with the error beep: Enter has started the
+// query by its key-down, and Tab belongs to the focus. Neither character may reach the box.
+TEST_F(KeyboardQueryTest, NoLineBreakOrTabReachesTheNameBox) {
+  window_.reset();
+  EditProcedureSpy spy;
+  Open(LocalServiceHost());
+  ASSERT_TRUE(spy.Spied());
+  HWND box = Of(Control::编辑框1);
+  Focus(Control::编辑框1);
+  Press(VK_RETURN);
+  EXPECT_EQ(TextOf(Control::标签1), FullReport("Quillfen"));
+  EXPECT_TRUE(spy.Saw(WM_KEYDOWN, VK_RETURN)) << "the key-down still reaches the box";
+
+  // Also when the characters come without the dialog manager, as in a loop of the system's own.
+  for (wchar_t c : {L'\r', L'\n', L'\t', L'x'}) SendMessageW(box, WM_CHAR, c, 1);
+  EXPECT_FALSE(spy.Saw(WM_CHAR, L'\r'));
+  EXPECT_FALSE(spy.Saw(WM_CHAR, L'\n'));
+  EXPECT_FALSE(spy.Saw(WM_CHAR, L'\t'));
+  EXPECT_TRUE(spy.Saw(WM_CHAR, L'x')) << "other characters are typed as ever";
 }
 
 // A listening socket that counts as a profile service nobody may call.
@@ -598,13 +1059,12 @@ TEST_F(QueryTest, ClosingDuringTheReadEndsTheQueryAndTheLoop) {
   EXPECT_FALSE(window_->ProcessPendingMessages());
 }
 
-// Not a check: holds the window open after a power-only lookup so that take_screenshot.py can
+// Not a check: holds the window open after a full lookup so that take_screenshot.py can
 // photograph it. The script names a file to write the window's place to and one to wait for.
 TEST_F(QueryTest, DISABLED_HoldForScreenshot) {
   const char* ready = std::getenv("PELMORA_SCREENSHOT_READY_FILE");
   const char* done = std::getenv("PELMORA_SCREENSHOT_DONE_FILE");
   ASSERT_TRUE(ready != nullptr && done != nullptr);
-  Click(Control::选择框1);
   Click(Control::按钮1);
   SetFocus(Of(Control::按钮1));
   DrainMessages();
