@@ -56,6 +56,7 @@ window.pelmora-main #group { color: rgb(236, 200, 112); }
 window.pelmora-main #group > border { border: 1px solid rgba(236, 200, 112, 0.55); border-radius: 2px; }
 window.pelmora-main #group > label { padding: 0 2px; }
 window.pelmora-main #power-only { color: rgb(236, 200, 112); min-height: 0; padding: 0; }
+window.pelmora-main #power-only > label { line-height: 16px; }  /* tall faces keep the 16 pixels */
 window.pelmora-main #power-only > check {
   min-width: 12px; min-height: 12px; margin: 0 4px 0 0; padding: 0; -gtk-icon-size: 10px;
 }
@@ -152,8 +153,9 @@ MainWindow::MainWindow(std::string host)
   g_signal_connect(window_, "realize", G_CALLBACK(&MainWindow::OnRealize), this);
 
   CreateControls();
-  // The keyboard goes to the name box, so Enter looks the name up at once.
-  gtk_window_set_focus(window_, controls_[Index(Control::编辑框1)]);
+  // The keyboard goes to the name box, so Enter looks the name up at once; the name stays
+  // unselected, so the first key typed does not replace it.
+  gtk_entry_grab_focus_without_selecting(GTK_ENTRY(controls_[Index(Control::编辑框1)]));
   OnWindowCreated();
 }
 

@@ -775,7 +775,6 @@ TEST_F(QueryTest, EveryLineOfEveryReportShowsInTheLabel) {
   EXPECT_LE(group.origin.y + group.size.height, gtk_widget_get_height(client));
 }
 
-
 // Not a check: photographs the window as the X server shows it after a full lookup of Quillfen,
 // into the PNG file PELMORA_SCREENSHOT names (tests/gtk/take_screenshot.sh runs it).
 TEST_F(QueryTest, DISABLED_Screenshot) {
@@ -801,8 +800,8 @@ TEST_F(QueryTest, DISABLED_Screenshot) {
                         &child);
   const int width = gtk_widget_get_width(main);
   const int height = gtk_widget_get_height(main);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, width, height,
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), left, top, width, height, AllPlanes, ZPixmap);
   ASSERT_NE(image, nullptr);
   std::vector<guchar> rgb(static_cast<std::size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
@@ -816,8 +815,7 @@ TEST_F(QueryTest, DISABLED_Screenshot) {
   }
   XDestroyImage(image);
   GBytes* bytes = g_bytes_new(rgb.data(), rgb.size());
-  GdkTexture* texture =
-      gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8, bytes, width * 3);
+  GdkTexture* texture = gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8, bytes, width * 3);
   g_bytes_unref(bytes);
   EXPECT_TRUE(gdk_texture_save_to_png(texture, path));
   g_object_unref(texture);
