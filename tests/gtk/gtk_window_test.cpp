@@ -21,7 +21,6 @@
 #include "cli/cli.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
-#include "lookup/player.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xatom.h>
