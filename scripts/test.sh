@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the Linux and the Windows programs and runs every test: natively, and under Wine. Then
-# the Linux tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer, and each
-# fuzz harness for 30 seconds on its seed corpus.
+# Builds the Linux and the Windows programs and runs every test: natively, and under Wine; the
+# tests of the packages (the .deb, the Windows ZIP) make the packages first. Then the Linux tests
+# once more built with AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz harness for
+# 30 seconds on its seed corpus.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh

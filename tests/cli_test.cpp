@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "cli/version.h"
 #include "local_service.h"
 
 namespace pelmora {
@@ -50,6 +53,14 @@ TEST(Cli, HelpAndServerList) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.out.rfind("usage:", 0), 0u);
+
+  // The project version CMake wrote, as "pelmora-cli 1.2.3"; it wins over a lookup.
+  for (const char* option : {"--version", "-V"}) {
+    const CliRun version = Cli({option, "1", "Quillfen"});
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(version.output.out, "pelmora-cli " + std::string(kVersion) + "\n") << option;
+    EXPECT_TRUE(std::regex_match(std::string(kVersion), std::regex(R"(\d+\.\d+\.\d+)")));
+  }
 
   const CliRun list = Cli({"--list-servers"});
   EXPECT_EQ(list.status, 0);

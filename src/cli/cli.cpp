@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/report.h"
+#include "cli/version.h"
 #include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "lookup/player.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: pelmora-cli [--host HOST[:PORT]] [--power-only] [--json] SERVER NAME\n"
     "       pelmora-cli --list-servers\n"
-    "       pelmora-cli --help\n"
+    "       pelmora-cli --help | --version\n"
     "\n"
     "Looks up a player's combat power on the profile service and prints the report.\n"
     "SERVER is a server index 1..24, a display name (艾欧尼亚) or a server value (电信一).\n"
@@ -37,6 +38,7 @@ struct Options {
   bool json = false;
   bool listServers = false;
   bool help = false;
+  bool version = false;
   std::vector<std::string> positional;
 };
 
@@ -51,6 +53,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version" || arg == "-V") {
+      options.version = true;
     } else if (arg == "--list-servers") {
       options.listServers = true;
     } else if (arg == "--power-only") {
@@ -67,7 +71,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       return "unknown option " + arg;
     }
   }
-  if (options.help) return std::nullopt;
+  if (options.help || options.version) return std::nullopt;
   if (options.listServers) {
     if (!options.positional.empty() || options.json || options.powerOnly) {
       return "--list-servers takes no other arguments";
@@ -180,6 +184,10 @@ int RunCli(const std::vector<std::string>& args, CliOutput& output) {
   if (const auto error = Parse(args, options)) return UsageError(output, *error);
   if (options.help) {
     output.out = kUsage;
+    return 0;
+  }
+  if (options.version) {
+    output.out = ConcatText({"pelmora-cli ", kVersion, "\n"});
     return 0;
   }
   if (options.listServers) {

@@ -1,0 +1,91 @@
+#!/bin/sh
+# Unpacks the .deb into a temporary folder and checks what it holds: exactly the expected files,
+# the control fields, stripped programs, manual pages that render cleanly, and a pelmora-cli that
+# runs from there, prints the version and looks up a player on the local profile service (its
+# port file named in PELMORA_TEST_SERVICE_PORT_FILE). With the window built, also the window
+# program, its menu entry (valid, and opening the packaged window on an Xvfb display) and its
+# 48-pixel icon.
+#   deb_test.sh DEB VERSION WINDOW(0|1)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+deb=$1
+version=$2
+window=$3
+fail() {
+  echo "deb_test: $*" >&2
+  exit 1
+}
+[ -f "$deb" ] || fail "$deb is missing: build the package target first"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT INT TERM
+dpkg-deb -x "$deb" "$root"
+
+expected="usr/bin/pelmora-cli
+usr/share/doc/pelmora/changelog.gz
+usr/share/man/man1/pelmora-cli.1.gz"
+if [ "$window" = 1 ]; then
+  expected="$expected
+usr/bin/pelmora
+usr/share/applications/pelmora.desktop
+usr/share/icons/hicolor/48x48/apps/pelmora.png
+usr/share/man/man1/pelmora.1.gz"
+fi
+expected=$(echo "$expected" | LC_ALL=C sort)
+actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "the package holds
+$actual
+instead of
+$expected"
+
+# Control fields; the dependencies are computed, so only their presence is checked.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = pelmora ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+for name in Maintainer Section Description; do
+  [ -n "$(field $name)" ] || fail "no $name field"
+done
+for library in libc6 libcurl4 libpcre2-16-0; do
+  field Depends | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library: $(field Depends)"
+done
+gzip -dc "$root/usr/share/doc/pelmora/changelog.gz" >"$root/changelog"
+[ "$(dpkg-parsechangelog -l "$root/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's latest entry is not $version: add one to packaging/changelog"
+
+for program in "$root"/usr/bin/*; do
+  file -b "$program" | grep -q ', stripped' || fail "$program is not stripped: $(file -b "$program")"
+done
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+done
+
+cli=$root/usr/bin/pelmora-cli
+for option in --version -V; do
+  out=$("$cli" "$option") || fail "pelmora-cli $option failed"
+  [ "$out" = "pelmora-cli $version" ] || fail "pelmora-cli $option printed '$out'"
+done
+port=$(cat "${PELMORA_TEST_SERVICE_PORT_FILE:?the local profile service is not running}")
+status=0
+out=$("$cli" --host "127.0.0.1:$port" 1 Quillfen) || status=$?
+report="Quillfen的资料信息：
+321 (赞)
+1234+56+78=1368  (基础分+胜率+胜场=战斗力)
+15/27 (单排/双排)"
+if [ "$status" != 0 ] || [ "$out" != "$report" ]; then
+  fail "the lookup gave status $status and
+$out"
+fi
+
+if [ "$window" = 1 ]; then
+  entry=$root/usr/share/applications/pelmora.desktop
+  desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "the entry runs '$exec_line', not in the package"
+  [ "$(sed -n 's/^Icon=//p' "$entry")" = pelmora ] || fail "the entry's icon is not pelmora"
+  file -b "$root/usr/share/icons/hicolor/48x48/apps/pelmora.png" | grep -q '^PNG image data, 48 x 48,' ||
+    fail "the icon is not a 48 x 48 PNG"
+  xvfb-run -a sh "$here/launch_entry.sh" "$entry" "$root/usr/bin" pelmora "Pelmora V1.1" ||
+    fail "the menu entry does not open the packaged window"
+fi
+echo "deb_test: $(basename "$deb") holds what it should; its pelmora-cli runs"

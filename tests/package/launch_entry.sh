@@ -1,0 +1,36 @@
+#!/bin/sh
+# Launches a desktop entry as a desktop does (gio launch), with the unpacked package's programs
+# first on PATH, on the X display of the caller (xvfb-run), and checks that a window with the given
+# caption appears within 15 seconds and was opened by the packaged program; then closes it.
+#   launch_entry.sh ENTRY BIN_DIR PROGRAM CAPTION
+set -eu
+entry=$1
+bin=$2
+program=$3
+caption=$4
+# The packaged program's processes, by the file they run.
+started() {
+  for exe in /proc/[0-9]*/exe; do
+    [ "$(readlink "$exe" 2>/dev/null)" != "$bin/$program" ] || basename "$(dirname "$exe")"
+  done
+}
+stop_started() {
+  for pid in $(started); do kill "$pid" 2>/dev/null || true; done
+}
+trap stop_started EXIT INT TERM
+
+PATH="$bin:$PATH" GSK_RENDERER=cairo gio launch "$entry"
+tries=0
+pid=""
+while [ -z "$pid" ] && [ $tries -lt 60 ]; do
+  sleep 0.25
+  tries=$((tries + 1))
+  pid=$(xprop -name "$caption" _NET_WM_PID 2>/dev/null | sed -n 's/^_NET_WM_PID(CARDINAL) = //p')
+done
+[ -n "$pid" ] || { echo "launch_entry: no window '$caption' within 15 s" >&2; exit 1; }
+exe=$(readlink "/proc/$pid/exe" || true)
+[ "$exe" = "$bin/$program" ] || {
+  echo "launch_entry: the window '$caption' belongs to '$exe', not $bin/$program" >&2
+  exit 1
+}
+echo "launch_entry: $(basename "$entry") opened '$caption' from $exe"
