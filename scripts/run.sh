@@ -1,10 +1,23 @@
 #!/bin/sh
 # Builds Pelmora and starts the local profile service on 127.0.0.1:8086, then:
-#  - where a display exists, opens the window (pelmora.exe under Wine); 查询 looks up Quillfen;
-#  - elsewhere, looks up Quillfen on the first server (电信一) with pelmora-cli.
+#  - where a display exists, opens the window (the GTK program pelmora); 查询 looks up Quillfen;
+#  - with --wine, opens the Windows window (pelmora.exe) under Wine instead;
+#  - without a display, looks up Quillfen on the first server (电信一) with pelmora-cli.
 # The service stops when the window closes or the lookup ends.
+#   scripts/run.sh [--wine]
 set -eu
 cd "$(dirname "$0")/.."
+mode=cli
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && mode=native
+case "${1:-}" in
+  --wine) mode=wine ;;
+  "") ;;
+  *) echo "usage: scripts/run.sh [--wine]" >&2; exit 2 ;;
+esac
+if [ "$mode" = wine ] && [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: --wine needs an X display (DISPLAY)" >&2
+  exit 2
+fi
 scripts/setup.sh
 
 state=$(mktemp -d)
@@ -19,7 +32,16 @@ start_service() {
   fi
 }
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ "$mode" = native ]; then
+  cmake --preset linux >/dev/null
+  cmake --build --preset linux --target pelmora
+  start_service
+  if [ "$port" != 8086 ]; then
+    echo "run.sh: the window asks 127.0.0.1:8086; free that port and run again" >&2
+    exit 1
+  fi
+  build/linux/src/app/pelmora
+elif [ "$mode" = wine ]; then
   cmake --preset windows >/dev/null
   cmake --build --preset windows --target pelmora
   start_service

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what building and testing Pelmora needs on Debian 12: the native and MinGW-w64
-# compilers, the libraries, Wine with Xvfb for the Windows programs, CJK fonts, and for the
+# compilers, the libraries, GTK 4 for the Linux window (with XTest, which its tests type and click
+# through), Wine with Xvfb for the Windows programs, CJK fonts, and for the
 # hardening checks clang with its sanitizer and libFuzzer runtimes, valgrind and GNU time; Pillow
 # for the window's screenshot script; for the packages and their tests dpkg-dev (dependencies,
 # changelog), icoutils (the icon), lintian, desktop-file-utils, man-db, file, unzip, and gio
@@ -11,7 +12,7 @@
 set -eu
 packages="g++ cmake ninja-build pkg-config python3 curl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libcurl4-openssl-dev libpcre2-dev
+  libcurl4-openssl-dev libpcre2-dev libgtk-4-dev libx11-dev libxtst-dev librsvg2-common
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-wqy-microhei fonts-arphic-uming fonts-droid-fallback
   clang libclang-rt-14-dev valgrind time python3-pil

@@ -1,0 +1,77 @@
+// The main window on Linux, with GTK 4: the same fixed window as the Win32 one (caption, picture,
+// icon, the six controls at the same places with the same texts) and the Controls the query
+// command, the server list and the fetch work on. Texts cross between GBK and GTK's UTF-8 here.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <array>
+#include <string>
+
+#include "app/gobject_ptr.h"
+#include "controls/controls.h"
+
+namespace pelmora {
+
+// The client area the controls are placed in: the Win32 window's client area under its caption
+// and fixed frame. The label and the group box may grow downwards (see LabelHeight).
+inline constexpr int kClientWidth = 361;
+inline constexpr int kClientHeight = 251;
+
+class MainWindow final : public Controls {
+ public:
+  // Creates the window with its six controls and fills the server box; the window stays hidden
+  // until Show. Needs GTK initialised. Queries go to the profile service at `host`.
+  explicit MainWindow(std::string host);
+  // Destroys the window if it is still open.
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  void Show();
+  // False once the window has been destroyed (closed by the user).
+  bool IsOpen() const { return window_ != nullptr; }
+  GtkWindow* Handle() const { return window_; }
+  // The widget of a control; null once the window is gone.
+  GtkWidget* ControlWidget(Control control) const;
+  // The label's height: 86 pixels, or what the longest full report needs with the fonts Pango
+  // picks here, whichever is more.
+  int LabelHeight() const { return labelHeight_; }
+
+  // Controls. After the window has been destroyed they do nothing and read empty values.
+  Text GetControlText(Control control) override;
+  void SetControlText(Control control, std::string_view text) override;
+  int GetSelectedIndex(Control box) override;
+  void SetSelectedIndex(Control box, int index) override;
+  void AddItem(Control box, std::string_view text) override;
+  int IsChecked(Control box) override;
+  void ShowMessage(std::string_view text) override;
+  bool ProcessPendingMessages() override;
+
+ private:
+  static void OnGone(GtkWidget* window, gpointer self);
+  static void OnRealize(GtkWidget* window, gpointer self);
+  static gboolean OnNameBoxKey(GtkEventControllerKey* keys, guint keyval, guint keycode,
+                               GdkModifierType state, gpointer self);
+  static void OnNameBoxPress(GtkGestureClick* click, int presses, double x, double y,
+                             gpointer self);
+  static void OnButtonClicked(GtkButton* button, gpointer self);
+
+  void Forget();
+  void CreateControls();
+  void OnWindowCreated();
+  void OnNameBoxKeyDown(guint keyval);
+  void OnNameBoxLeftMouseDown();
+  void OnQueryClicked();
+
+  std::string host_;
+  GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
+  std::array<GtkWidget*, 6> controls_{};
+  GtkStringList* serverItems_ = nullptr;  // the server box's items, owned by the box
+  GObjectPtr<GtkCssProvider> style_;
+  GObjectPtr<GdkTexture> picture_;
+  GObjectPtr<GdkTexture> icon_;
+  int labelHeight_ = 86;
+};
+
+}  // namespace pelmora

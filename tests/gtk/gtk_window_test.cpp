@@ -1,0 +1,836 @@
+// Opens the real GTK main window on an Xvfb display and drives it as a user does: pointer presses
+// and keys go in as X input events (XTest), so they travel through GTK's own event handling to the
+// window's widgets. Queries go to the local profile service that CTest starts.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window_gtk.h"
+#include "cli/cli.h"
+#include "encoding/codepage.h"
+#include "local_service.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/x11/gdkx.h>
+
+namespace pelmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The reports for the service's player Quillfen on 电信一: likes 321, parts 1234, 56 and 78,
+// ranks 15 and 27. The Win32 window tests pin the same texts.
+std::string FullReport(std::string_view name) {
+  return std::string(name) +
+         "的资料信息：\r\n321 (赞)\r\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\r\n15/27 "
+         "(单排/双排)";
+}
+std::string PowerOnlyReport(std::string_view name) {
+  return std::string(name) + "的资料信息：\r\n战斗力：1368";
+}
+// The full layout over a record fetched in power-only mode: no likes, no ranks.
+std::string FullReportOfPowerOnlyRecord(std::string_view name) {
+  return std::string(name) +
+         "的资料信息：\r\n0 (赞)\r\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\r\n0/0 (单排/双排)";
+}
+
+// Runs the main context until `done` holds or `limit` passes; true if it held.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+// Runs the main context until nothing is waiting, with a little time for the X server to answer.
+void Settle() {
+  const auto end = Clock::now() + std::chrono::seconds(2);
+  for (int quiet = 0; quiet < 20 && Clock::now() < end;) {
+    if (g_main_context_iteration(nullptr, FALSE)) {
+      quiet = 0;
+    } else {
+      ++quiet;
+      g_usleep(1000);
+    }
+  }
+}
+
+// Runs an action from inside a query: at the first iteration of the main context that runs
+// nested in another one's dispatching, which during a query is the fetch's pump between two reads
+// of the page.
+class DuringPump {
+ public:
+  explicit DuringPump(std::function<void()> action) : action_(std::move(action)) {
+    source_ = g_idle_add(&DuringPump::Run, this);
+  }
+  DuringPump(const DuringPump&) = delete;
+  DuringPump& operator=(const DuringPump&) = delete;
+  ~DuringPump() {
+    if (source_ != 0) g_source_remove(source_);
+  }
+  int ran() const { return ran_; }
+
+ private:
+  static gboolean Run(gpointer self) {
+    if (g_main_depth() < 2) return G_SOURCE_CONTINUE;  // no query is running yet
+    auto* during = static_cast<DuringPump*>(self);
+    during->source_ = 0;
+    ++during->ran_;
+    during->action_();
+    return G_SOURCE_REMOVE;
+  }
+
+  std::function<void()> action_;
+  guint source_ = 0;
+  int ran_ = 0;
+};
+
+// Runs step from the main context's dispatching every 20 ms until it returns true.
+class Repeating {
+ public:
+  explicit Repeating(std::function<bool()> step) : step_(std::move(step)) {
+    source_ = g_timeout_add(20, &Repeating::Run, this);
+  }
+  Repeating(const Repeating&) = delete;
+  Repeating& operator=(const Repeating&) = delete;
+  ~Repeating() {
+    if (source_ != 0) g_source_remove(source_);
+  }
+
+ private:
+  static gboolean Run(gpointer self) {
+    auto* repeating = static_cast<Repeating*>(self);
+    if (!repeating->step_()) return G_SOURCE_CONTINUE;
+    repeating->source_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+
+  std::function<bool()> step_;
+  guint source_ = 0;
+};
+
+// Pointer and keyboard input through the X server, as a person's would arrive.
+class XInput {
+ public:
+  XInput() : display_(gdk_x11_display_get_xdisplay(gdk_display_get_default())) {}
+
+  // A left (or other) button press and release at the middle of `widget`.
+  void Click(GtkWidget* widget, unsigned button = 1) {
+    MoveTo(widget);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // A press, held until Release.
+  void Press(GtkWidget* widget, unsigned button) {
+    MoveTo(widget);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XSync(display_, False);
+  }
+  void Release(unsigned button) {
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // A key press and release for the window that holds `widget`, with `widget` focused.
+  void Key(GtkWidget* widget, KeySym key) {
+    Focus(widget);
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // Where `widget`'s middle is on the screen.
+  void ScreenPoint(GtkWidget* widget, int& x, int& y) const {
+    GtkNative* native = gtk_widget_get_native(widget);
+    graphene_point_t middle =
+        GRAPHENE_POINT_INIT(static_cast<float>(gtk_widget_get_width(widget)) / 2,
+                            static_cast<float>(gtk_widget_get_height(widget)) / 2);
+    graphene_point_t inNative;
+    if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &middle, &inNative)) return;
+    double surfaceX = 0;
+    double surfaceY = 0;
+    gtk_native_get_surface_transform(native, &surfaceX, &surfaceY);
+    Window child;
+    XTranslateCoordinates(display_, XidOf(widget), DefaultRootWindow(display_),
+                          static_cast<int>(inNative.x + surfaceX),
+                          static_cast<int>(inNative.y + surfaceY), &x, &y, &child);
+  }
+
+  static Window XidOf(GtkWidget* widget) {
+    return gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(widget)));
+  }
+
+ private:
+  void MoveTo(GtkWidget* widget) {
+    int x = 0;
+    int y = 0;
+    ScreenPoint(widget, x, y);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+  }
+  // Gives `widget` the keyboard: its window the X focus, and itself the window's focus unless it
+  // has it already (a name box that takes the focus selects its text, which a key then replaces).
+  void Focus(GtkWidget* widget) {
+    MoveTo(widget);
+    XSetInputFocus(display_, XidOf(widget), RevertToParent, CurrentTime);
+    XSync(display_, False);
+    GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(widget));
+    if (focus == nullptr || (focus != widget && !gtk_widget_is_ancestor(focus, widget))) {
+      gtk_widget_grab_focus(widget);
+    }
+    Settle();
+  }
+
+  Display* display_;
+};
+
+// A listening socket that stands for a profile service nobody may call.
+class SilentService {
+ public:
+  SilentService() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof(at));
+    ::listen(socket_, 4);
+    socklen_t length = sizeof(at);
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&at), &length);
+    port_ = ntohs(at.sin_port);
+  }
+  SilentService(const SilentService&) = delete;
+  SilentService& operator=(const SilentService&) = delete;
+  ~SilentService() { ::close(socket_); }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  bool WasCalled() const {
+    pollfd ready{socket_, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0;
+  }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+std::string Utf8(std::string_view gbk) {
+  return GbkToUtf8(gbk);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(LocalServiceHost()); }
+  void TearDown() override {
+    window_.reset();
+    Settle();
+  }
+
+  void Open(const std::string& host) {
+    window_.reset();
+    window_ = std::make_unique<MainWindow>(host);
+    ASSERT_TRUE(window_->IsOpen());
+    window_->Show();
+    ASSERT_TRUE(PumpUntil([&] {
+      return gtk_widget_get_mapped(GTK_WIDGET(window_->Handle())) &&
+             gtk_widget_get_width(Of(Control::按钮1)) > 0;
+    }));
+    Settle();
+  }
+
+  GtkWidget* Of(Control control) const { return window_->ControlWidget(control); }
+  std::string TextOf(Control control) const { return Utf8(window_->GetControlText(control)); }
+  std::string LabelUtf8() const { return gtk_label_get_text(GTK_LABEL(Of(Control::标签1))); }
+  void SetName(const char* utf8) {
+    gtk_editable_set_text(GTK_EDITABLE(Of(Control::编辑框1)), utf8);
+  }
+  bool Ticked() const {
+    return gtk_check_button_get_active(GTK_CHECK_BUTTON(Of(Control::选择框1)));
+  }
+
+  // A click on the widget, handled before this returns (a query it starts included).
+  void Click(Control control) {
+    input_.Click(Of(control));
+    Settle();
+  }
+  void PressKey(KeySym key) {
+    input_.Key(Of(Control::编辑框1), key);
+    Settle();
+  }
+
+  XInput input_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+// --- The window as it opens -------------------------------------------------------------------
+
+// Where `widget` lies inside the window's client area (the fixed layout under the caption bar).
+graphene_rect_t PlaceOf(GtkWidget* widget) {
+  GtkWidget* client = gtk_window_get_child(GTK_WINDOW(gtk_widget_get_root(widget)));
+  graphene_rect_t place{};
+  EXPECT_TRUE(gtk_widget_compute_bounds(widget, client, &place));
+  return place;
+}
+
+TEST_F(MainWindowTest, FixedWindowWithCaptionAndCloseButtonOnly) {
+  GtkWindow* main = window_->Handle();
+  EXPECT_STREQ(gtk_window_get_title(main), "Pelmora V1.1");
+  EXPECT_FALSE(gtk_window_get_resizable(main));
+
+  GtkWidget* bar = gtk_window_get_titlebar(main);
+  ASSERT_TRUE(GTK_IS_HEADER_BAR(bar));
+  EXPECT_STREQ(gtk_header_bar_get_decoration_layout(GTK_HEADER_BAR(bar)), ":close");
+  EXPECT_TRUE(gtk_header_bar_get_show_title_buttons(GTK_HEADER_BAR(bar)));
+
+  // The client area is the Win32 window's, or taller where the fonts need it.
+  GtkWidget* client = gtk_window_get_child(main);
+  EXPECT_EQ(gtk_widget_get_width(client), kClientWidth);
+  EXPECT_GE(gtk_widget_get_height(client), kClientHeight);
+
+  // The X window's size hints pin its size, so the desktop offers no resizing.
+  XSizeHints hints{};
+  long supplied = 0;
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  ASSERT_TRUE(XGetWMNormalHints(display, XInput::XidOf(GTK_WIDGET(main)), &hints, &supplied));
+  EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(hints.min_width, hints.max_width);
+  EXPECT_EQ(hints.min_height, hints.max_height);
+}
+
+TEST_F(MainWindowTest, IconIs48By48FromTheProgram) {
+  // The desktop reads the icon from _NET_WM_ICON: width, height, then the pixels.
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display, XInput::XidOf(GTK_WIDGET(window_->Handle())),
+                               XInternAtom(display, "_NET_WM_ICON", False), 0, 2, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no icon on the window";
+  ASSERT_EQ(count, 2u);
+  const auto* size = reinterpret_cast<const long*>(data);
+  EXPECT_EQ(size[0], 48);
+  EXPECT_EQ(size[1], 48);
+  XFree(data);
+}
+
+struct ControlCase {
+  Control control;
+  GType (*type)();
+  int left, top, width, height;  // in the client area; height 0: the label's, measured
+  const char* text;
+};
+
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
+  const ControlCase cases[] = {
+      {Control::分组框1, gtk_frame_get_type, 3, 85, 352, 156, "查询的名字："},
+      // 12, 54 inside the group box.
+      {Control::标签1, gtk_label_get_type, 15, 139, 328, 0, ""},
+      {Control::选择框1, gtk_check_button_get_type, 224, 82, 120, 16, "只查战斗力"},
+      {Control::编辑框1, gtk_entry_get_type, 10, 105, 147, 20, "Quillfen"},
+      {Control::组合框1, gtk_drop_down_get_type, 166, 105, 100, 20, "艾欧尼亚"},
+      {Control::按钮1, gtk_button_get_type, 278, 105, 64, 20, "查询"},
+  };
+  for (const ControlCase& c : cases) {
+    GtkWidget* widget = Of(c.control);
+    SCOPED_TRACE(c.text);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(G_TYPE_CHECK_INSTANCE_TYPE(widget, c.type()));
+    EXPECT_TRUE(gtk_widget_get_visible(widget));
+    const graphene_rect_t place = PlaceOf(widget);
+    EXPECT_EQ(place.origin.x, c.left);
+    EXPECT_EQ(place.origin.y, c.top);
+    EXPECT_EQ(place.size.width, c.width);
+    if (c.height != 0 && c.control != Control::分组框1) {
+      EXPECT_EQ(place.size.height, c.height);
+    }
+    EXPECT_EQ(TextOf(c.control), c.text);
+  }
+  // The label is 86 pixels tall or as tall as the longest report needs; the group box holds it.
+  const graphene_rect_t label = PlaceOf(Of(Control::标签1));
+  const graphene_rect_t group = PlaceOf(Of(Control::分组框1));
+  EXPECT_EQ(label.size.height, window_->LabelHeight());
+  EXPECT_GE(window_->LabelHeight(), 86);
+  EXPECT_GE(group.size.height, 156);
+  EXPECT_LE(label.origin.y + label.size.height, group.origin.y + group.size.height);
+}
+
+TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
+  EXPECT_EQ(TextOf(Control::编辑框1), "Quillfen");
+  EXPECT_EQ(TextOf(Control::标签1), "");
+  EXPECT_FALSE(Ticked());
+  GtkDropDown* servers = GTK_DROP_DOWN(Of(Control::组合框1));
+  EXPECT_EQ(g_list_model_get_n_items(gtk_drop_down_get_model(servers)), 24u);
+  EXPECT_EQ(gtk_drop_down_get_selected(servers), 0u);
+  EXPECT_EQ(TextOf(Control::组合框1), "艾欧尼亚");
+}
+
+// --- The control operations -----------------------------------------------------------------
+
+TEST_F(MainWindowTest, SelectionIsClampedToTheItems) {
+  const struct {
+    int set;
+    int expected;
+  } cases[] = {{5, 5}, {0, 0}, {23, 23}, {24, 23}, {1000, 23}, {-1, -1}, {-7, -1}};
+  for (const auto& c : cases) {
+    window_->SetSelectedIndex(Control::组合框1, c.set);
+    EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), c.expected) << "set " << c.set;
+  }
+  window_->AddItem(Control::组合框1, "x");
+  EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), -1) << "adding an item selects nothing";
+}
+
+TEST_F(MainWindowTest, TextsCrossBetweenGbkAndUtf8) {
+  const Text name = Utf8ToGbk("玩家 Ω&1");  // Ω is in GBK too
+  window_->SetControlText(Control::编辑框1, name);
+  EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(Of(Control::编辑框1))), "玩家 Ω&1");
+  EXPECT_EQ(window_->GetControlText(Control::编辑框1), name);
+  window_->AddItem(Control::组合框1, Utf8ToGbk("末尾"));
+  window_->SetSelectedIndex(Control::组合框1, 24);
+  EXPECT_EQ(TextOf(Control::组合框1), "末尾") << "added last, never sorted";
+  EXPECT_EQ(window_->IsChecked(Control::选择框1), 0);
+  Click(Control::选择框1);
+  EXPECT_EQ(window_->IsChecked(Control::选择框1), 1);
+}
+
+TEST_F(MainWindowTest, NamesGbkCannotHoldReadAsTheWin32WindowReadsThem) {
+  // The Win32 window reads its UTF-16 text through Utf16ToGbk: one '?' a character GBK lacks.
+  for (const char* typed : {"Quill😀", "😀😀", "名字\u20ac\u00e9", "a\u0301b"}) {
+    SetName(typed);
+    const std::u16string wide = Utf8ToUtf16(typed);
+    EXPECT_EQ(window_->GetControlText(Control::编辑框1), Utf16ToGbk(wide)) << typed;
+  }
+}
+
+// --- Input that starts nothing but edits ------------------------------------------------------
+
+void ClosePopovers(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER(child)) gtk_popover_popdown(GTK_POPOVER(child));
+    ClosePopovers(child);
+  }
+}
+
+TEST_F(MainWindowTest, LeftPressEmptiesTheNameBoxRightPressDoesNot) {
+  const struct {
+    unsigned button;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {1, "Quillfen", ""},
+      {1, "输入的名字", ""},
+      {3, "输入的名字", "输入的名字"},
+  };
+  for (const auto& c : cases) {
+    SetName(c.before);
+    input_.Press(Of(Control::编辑框1), c.button);
+    Settle();
+    EXPECT_EQ(TextOf(Control::编辑框1), c.after) << c.before << " button " << c.button;
+    input_.Release(c.button);
+    Settle();
+    // The right press opened the box's context menu.
+    ClosePopovers(Of(Control::编辑框1));
+    Settle();
+  }
+  EXPECT_EQ(TextOf(Control::标签1), "") << "no query started";
+}
+
+TEST_F(MainWindowTest, KeysOtherThanEnterStartNothing) {
+  SetName("");
+  for (KeySym key : {XK_A, XK_space, XK_Escape, XK_Tab, XK_F5}) PressKey(key);
+  EXPECT_EQ(TextOf(Control::标签1), "");
+  EXPECT_EQ(TextOf(Control::编辑框1), "a ") << "the keys reach the box";
+}
+
+// What one shown message looked like.
+struct MessageSeen {
+  bool found = false;
+  std::string caption, text;
+  bool modal = false;
+  bool overMain = false;
+  int buttons = 0;
+  bool queryBlocked = false;
+};
+
+GtkWindow* OpenMessage(GtkWindow* main) {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i));
+    g_object_unref(window);
+    if (window != main && gtk_widget_get_mapped(GTK_WIDGET(window))) return window;
+  }
+  return nullptr;
+}
+
+void CountButtons(GtkWidget* widget, int& count) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_BUTTON(child) && gtk_widget_get_mapped(child)) ++count;
+    CountButtons(child, count);
+  }
+}
+
+GtkWidget* FindLabel(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_LABEL(child) && gtk_widget_get_name(child) == std::string("message")) return child;
+    if (GtkWidget* found = FindLabel(child)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, EmptyNameShowsTheModalMessageAndSendsNothing) {
+  SilentService service;
+  Open(service.host());
+  SetName("");
+  GtkWindow* main = window_->Handle();
+
+  // The message runs its own loop inside the click; this looks at it from there and closes it.
+  MessageSeen seen;
+  Repeating watch([&] {
+    GtkWindow* box = OpenMessage(main);
+    if (box == nullptr || gtk_widget_get_width(GTK_WIDGET(box)) == 0) return false;
+    seen.found = true;
+    seen.caption = gtk_window_get_title(box);
+    GtkWidget* text = FindLabel(GTK_WIDGET(box));
+    seen.text = text != nullptr ? gtk_label_get_text(GTK_LABEL(text)) : "";
+    seen.modal = gtk_window_get_modal(box);
+    seen.overMain = gtk_window_get_transient_for(box) == main;
+    CountButtons(gtk_window_get_child(box), seen.buttons);
+    // A click on 查询 while the message shows reaches nothing: no second message opens.
+    input_.Click(Of(Control::按钮1));
+    Settle();
+    seen.queryBlocked = OpenMessage(main) == box;
+    gtk_window_destroy(box);
+    return true;
+  });
+  Click(Control::按钮1);
+  ASSERT_TRUE(PumpUntil([&] { return seen.found; }));
+  Settle();
+
+  EXPECT_EQ(seen.caption, "信息：");
+  EXPECT_EQ(seen.text, "查询的名字不能为空!");
+  EXPECT_TRUE(seen.modal);
+  EXPECT_TRUE(seen.overMain);
+  EXPECT_EQ(seen.buttons, 1) << "one button in the message";
+  EXPECT_TRUE(seen.queryBlocked) << "the window takes no input while the message shows";
+  EXPECT_EQ(OpenMessage(main), nullptr);
+  EXPECT_EQ(TextOf(Control::标签1), "");
+  EXPECT_FALSE(service.WasCalled()) << "no request for an empty name";
+}
+
+// --- Queries against the local profile service ----------------------------------------------
+
+class QueryTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    if (LocalServiceHost().empty()) {
+      GTEST_SKIP() << "the local profile service is not running: run through ctest, which "
+                      "starts it and sets PELMORA_TEST_SERVICE_PORT_FILE";
+    }
+    MainWindowTest::SetUp();
+  }
+};
+
+TEST_F(QueryTest, ClickShowsTheFullReport) {
+  Click(Control::按钮1);
+  EXPECT_EQ(LabelUtf8(), FullReport("Quillfen"));
+}
+
+TEST_F(QueryTest, TickedBoxShowsThePowerOnly) {
+  Click(Control::选择框1);
+  Click(Control::按钮1);
+  EXPECT_EQ(LabelUtf8(), PowerOnlyReport("Quillfen"));
+}
+
+TEST_F(QueryTest, EnterStartsTheQuery) {
+  PressKey(XK_Return);
+  EXPECT_EQ(LabelUtf8(), FullReport("Quillfen"));
+  SetName("Moonrill");
+  PressKey(XK_KP_Enter);
+  EXPECT_EQ(LabelUtf8(), "Moonrill的资料信息：\r\n查询失败：没有找到该玩家的资料")
+      << "not on 艾欧尼亚";
+}
+
+TEST_F(QueryTest, NameGbkCannotHoldIsLookedUpAsTheWin32WindowDoes) {
+  SetName("Quill😀");
+  Click(Control::按钮1);
+  EXPECT_EQ(LabelUtf8(), "Quill?的资料信息：\r\n查询失败：没有找到该玩家的资料");
+}
+
+// While the page is read the window stays live: what the user changes then shows in the report.
+TEST_F(QueryTest, ChangesDuringTheReadShapeTheReport) {
+  enum class Change { kTick, kUntick, kClearName };
+  const struct {
+    const char* what;
+    Change change;
+    std::string expected;
+  } cases[] = {
+      {"ticked during the read", Change::kTick, PowerOnlyReport("~slow")},
+      {"unticked during the read", Change::kUntick, FullReportOfPowerOnlyRecord("~slow")},
+      {"name cleared during the read", Change::kClearName, FullReport("")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(LocalServiceHost());
+    if (c.change == Change::kUntick) Click(Control::选择框1);
+    SetName("~slow");
+    const bool tickedBefore = Ticked();
+    bool changed = false;
+    DuringPump during([&] {
+      if (c.change == Change::kClearName) {
+        input_.Press(Of(Control::编辑框1), 1);
+        input_.Release(1);
+        changed = PumpUntil([&] { return TextOf(Control::编辑框1).empty(); });
+      } else {
+        input_.Click(Of(Control::选择框1));
+        changed = PumpUntil([&] { return Ticked() != tickedBefore; });
+      }
+    });
+    Click(Control::按钮1);
+    ASSERT_TRUE(PumpUntil([&] { return !LabelUtf8().empty(); }));
+    EXPECT_EQ(during.ran(), 1);
+    EXPECT_TRUE(changed) << "the change was made while the page was read";
+    EXPECT_EQ(LabelUtf8(), c.expected);
+  }
+}
+
+TEST_F(QueryTest, NestedQueryFinishesFirstAndTheFirstReportStays) {
+  const struct {
+    const char* how;
+    bool byEnter;
+  } cases[] = {{"nested by a click", false}, {"nested by Enter", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Open(LocalServiceHost());
+    SetName("~slow");
+    std::string nestedReport;
+    DuringPump during([&] {
+      SetName("Quillfen");
+      input_.Click(Of(Control::选择框1));
+      PumpUntil([&] { return Ticked(); });
+      if (c.byEnter) {
+        input_.Key(Of(Control::编辑框1), XK_Return);
+      } else {
+        input_.Click(Of(Control::按钮1));
+      }
+      // The nested query runs to its end inside this wait.
+      PumpUntil([&] { return !LabelUtf8().empty(); });
+      nestedReport = LabelUtf8();
+      input_.Click(Of(Control::选择框1));
+      PumpUntil([&] { return !Ticked(); });
+      SetName("~slow");
+    });
+    Click(Control::按钮1);
+    ASSERT_TRUE(PumpUntil([&] { return LabelUtf8() != nestedReport; }));
+    EXPECT_EQ(during.ran(), 1);
+    EXPECT_EQ(nestedReport, PowerOnlyReport("Quillfen"));
+    EXPECT_EQ(LabelUtf8(), FullReport("~slow"));
+  }
+}
+
+// The close button of the caption bar.
+GtkWidget* CloseButton(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_BUTTON(child) && gtk_widget_has_css_class(child, "close")) return child;
+    if (GtkWidget* found = CloseButton(child)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(QueryTest, ClosingDuringTheReadEndsTheQueryPromptly) {
+  // This page keeps coming for minutes unless the read stops.
+  SetName("~trickle");
+  GtkWidget* close = CloseButton(gtk_window_get_titlebar(window_->Handle()));
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(gtk_widget_get_mapped(close));
+  DuringPump during([&] { input_.Click(close); });
+  const auto start = Clock::now();
+  input_.Click(Of(Control::按钮1));
+  ASSERT_TRUE(PumpUntil([&] { return !window_->IsOpen(); }, std::chrono::seconds(30)));
+  Settle();
+  const auto took = Clock::now() - start;
+
+  EXPECT_EQ(during.ran(), 1);
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the read stops at the next pump";
+
+  // What a query may still do after the close touches nothing.
+  EXPECT_EQ(window_->GetControlText(Control::编辑框1), "");
+  window_->SetControlText(Control::标签1, "x");
+  window_->AddItem(Control::组合框1, "x");
+  window_->SetSelectedIndex(Control::组合框1, 0);
+  EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), -1);
+  EXPECT_EQ(window_->IsChecked(Control::选择框1), 0);
+  window_->ShowMessage("x");
+  EXPECT_FALSE(window_->ProcessPendingMessages());
+}
+
+// --- The same report in the window and in pelmora-cli ------------------------------------------
+
+// The report as pelmora-cli prints it: UTF-8, each CR LF one line feed, a final line feed.
+std::string AsCliPrintsIt(std::string report) {
+  std::string out;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') continue;
+    out += report[i];
+  }
+  return out + "\n";
+}
+
+TEST_F(QueryTest, WindowAndCliGiveTheSameReports) {
+  const std::string host = LocalServiceHost();
+  const struct {
+    int server;  // 1-based, as pelmora-cli takes it
+    const char* name;
+    bool powerOnly;
+  } cases[] = {
+      {1, "Quillfen", false}, {1, "Quillfen", true},  {18, "Quillfen", false},
+      {2, "风 之子", false},  {17, "雾港旅人", true}, {20, "Ashgrove", false},
+      {1, "~odd", false},     {1, "~close", false},   {1, "Nobody", false},
+      {1, "~empty", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.powerOnly ? " power only" : " full"));
+    window_->SetSelectedIndex(Control::组合框1, c.server - 1);
+    SetName(c.name);
+    if (Ticked() != c.powerOnly) Click(Control::选择框1);
+    window_->SetControlText(Control::标签1, "");
+    Click(Control::按钮1);
+    ASSERT_TRUE(PumpUntil([&] { return !LabelUtf8().empty(); }));
+
+    std::vector<std::string> args = {"--host", host};
+    if (c.powerOnly) args.push_back("--power-only");
+    args.push_back(std::to_string(c.server));
+    args.push_back(c.name);
+    CliOutput cli;
+    RunCli(args, cli);
+    EXPECT_EQ(AsCliPrintsIt(LabelUtf8()), cli.out);
+    // In GBK too, byte for byte, as the query command wrote it.
+    EXPECT_EQ(window_->GetControlText(Control::标签1), Utf8ToGbk(LabelUtf8()));
+  }
+  SetName("Quillfen");
+  window_->SetSelectedIndex(Control::组合框1, 0);
+  for (bool powerOnly : {false, true}) {
+    if (Ticked() != powerOnly) Click(Control::选择框1);
+    Click(Control::按钮1);
+    EXPECT_EQ(LabelUtf8(), powerOnly ? PowerOnlyReport("Quillfen") : FullReport("Quillfen"));
+  }
+}
+
+// --- Readable: every line of every report shows ------------------------------------------------
+
+TEST_F(QueryTest, EveryLineOfEveryReportShowsInTheLabel) {
+  const struct {
+    int server;
+    const char* name;
+  } players[] = {{1, "Quillfen"},  {18, "Quillfen"}, {24, "Moonrill"},  {2, "风 之子"},
+                 {20, "Ashgrove"}, {17, "雾港旅人"}, {5, "Tide+Stone"}, {1, "Nobody"}};
+  GtkWidget* label = Of(Control::标签1);
+  const graphene_rect_t place = PlaceOf(label);
+  const graphene_rect_t group = PlaceOf(Of(Control::分组框1));
+  GtkWidget* client = gtk_window_get_child(window_->Handle());
+  for (const auto& p : players) {
+    for (bool powerOnly : {false, true}) {
+      SCOPED_TRACE(std::string(p.name) + (powerOnly ? " power only" : " full"));
+      window_->SetSelectedIndex(Control::组合框1, p.server - 1);
+      SetName(p.name);
+      if (Ticked() != powerOnly) Click(Control::选择框1);
+      window_->SetControlText(Control::标签1, "");
+      Click(Control::按钮1);
+      ASSERT_TRUE(PumpUntil([&] { return !LabelUtf8().empty(); }));
+      Settle();
+      PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+      int width = 0;
+      int height = 0;
+      pango_layout_get_pixel_size(layout, &width, &height);
+      EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << "a character drawn as a box";
+      EXPECT_LE(width, place.size.width);
+      EXPECT_LE(height, place.size.height) << pango_layout_get_line_count(layout) << " lines";
+      EXPECT_EQ(gtk_widget_get_height(label), place.size.height) << "the label kept its size";
+    }
+  }
+  EXPECT_LE(place.origin.y + place.size.height, group.origin.y + group.size.height);
+  EXPECT_LE(group.origin.y + group.size.height, gtk_widget_get_height(client));
+}
+
+// Not a check: photographs the window as the X server shows it after a full lookup of Quillfen,
+// into the PNG file PELMORA_SCREENSHOT names (tests/gtk/take_screenshot.sh runs it).
+TEST_F(QueryTest, DISABLED_Screenshot) {
+  const char* path = std::getenv("PELMORA_SCREENSHOT");
+  ASSERT_NE(path, nullptr);
+  Click(Control::按钮1);
+  ASSERT_EQ(LabelUtf8(), FullReport("Quillfen"));
+  gtk_widget_grab_focus(Of(Control::按钮1));
+  Settle();
+  g_usleep(200000);
+  Settle();
+
+  GtkWidget* main = GTK_WIDGET(window_->Handle());
+  double surfaceX = 0;
+  double surfaceY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(main), &surfaceX, &surfaceY);
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  int left = 0;
+  int top = 0;
+  Window child;
+  XTranslateCoordinates(display, XInput::XidOf(main), DefaultRootWindow(display),
+                        static_cast<int>(surfaceX), static_cast<int>(surfaceY), &left, &top,
+                        &child);
+  const int width = gtk_widget_get_width(main);
+  const int height = gtk_widget_get_height(main);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), left, top, width, height, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  std::vector<guchar> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      guchar* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      out[0] = static_cast<guchar>((pixel & image->red_mask) >> 16);
+      out[1] = static_cast<guchar>((pixel & image->green_mask) >> 8);
+      out[2] = static_cast<guchar>(pixel & image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  GBytes* bytes = g_bytes_new(rgb.data(), rgb.size());
+  GdkTexture* texture = gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8, bytes, width * 3);
+  g_bytes_unref(bytes);
+  EXPECT_TRUE(gdk_texture_save_to_png(texture, path));
+  g_object_unref(texture);
+}
+
+}  // namespace
+}  // namespace pelmora
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check()) {
+    std::cerr << "no display: run under Xvfb (run_gtk_tests.sh)\n";
+    return 1;
+  }
+  // No blinking cursor and no animations: the main context falls quiet between steps.
+  g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations",
+               FALSE, nullptr);
+  return RUN_ALL_TESTS();
+}
