@@ -3,8 +3,7 @@
 // likes nor ranks, and the outcome says what the body held.
 //
 // Input: a mode byte, then the body (zero bytes included). Mode bit 0: power-only (powerOnly 1);
-// bit 1: full mode through a powerOnly other than 0 and 1; bit 2: the fetch answered even when
-// the body is empty.
+// bit 1: full mode through a powerOnly other than 0 and 1.
 #include "encoding/codepage.h"
 #include "encoding/page_decode.h"
 #include "fuzz_support.h"
@@ -45,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int powerOnly = mode & 1 ? 1 : (mode & 2 ? 2 : 0);
   FetchResult fetched;
   fetched.body.assign(data + 1, data + size);
-  fetched.answered = !fetched.body.empty() || (mode & 4);
 
   const PlayerRecord record = ReadPlayerRecord(fetched, powerOnly);
   const Text page = PercentDecode(BytesToText(fetched.body));

@@ -76,7 +76,6 @@ class FetchTest : public ::testing::Test {
 
   Bytes QuillfenPage() const {
     const Observed page = Fetch(Url(kQuillfenQuery));
-    EXPECT_TRUE(page.result.answered);
     EXPECT_GT(page.result.body.size(), 1000u);
     return page.result.body;
   }
@@ -127,7 +126,6 @@ TEST_F(FetchTest, SendsTheFixedRequest) {
         "Referer: " + Url("/test/echo" + query + c.refererName) + "\r\n" +
         "Accept-Language: zh-cn\r\n" + "\r\n";
     const Observed echo = Fetch(url);
-    EXPECT_TRUE(echo.result.answered);
     EXPECT_EQ(ToString(echo.result.body), expected);
   }
 }
@@ -138,7 +136,6 @@ TEST_F(FetchTest, TakesHostPortAndPathFromTheUrl) {
   EXPECT_TRUE(ToString(echo.result.body).starts_with("GET /test/echo HTTP/1.1\r\n"));
 
   const Observed root = Fetch(Url(""));
-  EXPECT_TRUE(root.result.answered);  // the service's 404 page
   EXPECT_FALSE(root.result.body.empty());
 }
 
@@ -157,7 +154,6 @@ TEST_F(FetchTest, ReadsTheBodyInPiecesOf512) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     const Observed got = Fetch(Url("/test/bytes?n=" + std::to_string(c.size)));
-    EXPECT_TRUE(got.result.answered);
     EXPECT_EQ(got.result.body, CountingBytes(c.size));
     EXPECT_EQ(got.reads, c.reads);
     EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
@@ -166,7 +162,6 @@ TEST_F(FetchTest, ReadsTheBodyInPiecesOf512) {
 
 TEST_F(FetchTest, KeepsEveryByteOfABodyThatArrivesInPieces) {
   const Observed got = Fetch(Url("/test/bytes?n=3000&piece=700&delay_ms=20"));
-  EXPECT_TRUE(got.result.answered);
   EXPECT_EQ(got.result.body, CountingBytes(3000));
   ASSERT_FALSE(got.reads.empty());
   for (std::size_t count : got.reads) EXPECT_LE(count, 512u);
@@ -178,7 +173,6 @@ TEST_F(FetchTest, ReturnsBodiesWithZeroBytesWhole) {
   std::string expected;
   for (int i = 0; i < 4; ++i) expected.append("ab\0cd\0\0ef", 9);
   const Observed got = Fetch(Url("/test/zeros"));
-  EXPECT_TRUE(got.result.answered);
   EXPECT_EQ(ToString(got.result.body), expected);
 }
 
@@ -190,7 +184,6 @@ TEST_F(FetchTest, StopsWhenThePumpSaysSo) {
       [&](std::size_t count) { reads.push_back(count); });
   EXPECT_EQ(pumps, 3);
   EXPECT_EQ(reads, (std::vector<std::size_t>{512, 512}));
-  EXPECT_TRUE(result.answered);
   EXPECT_EQ(result.body, CountingBytes(1024));
 }
 
@@ -210,7 +203,6 @@ TEST_F(FetchTest, APumpMayFetchAgainInsideTheRead) {
 TEST_F(FetchTest, NothingListeningIsNoAnswer) {
   // Port 1 on the loopback address refuses at once.
   const Observed got = Fetch("Http://127.0.0.1:1/x", {.timeout = milliseconds(3000)});
-  EXPECT_FALSE(got.result.answered);
   EXPECT_TRUE(got.result.body.empty());
   EXPECT_LT(got.seconds, 3.5);
 }
@@ -224,25 +216,23 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
   struct Case {
     const char* scenario;
     FetchLimits limits;
-    bool answered;
     std::size_t pagePrefix;           // the body starts with this many bytes of Quillfen's page
     std::optional<std::size_t> size;  // and holds exactly this many bytes
     double atMostSeconds;
   } cases[] = {
-      {"slow", {}, true, page.size(), page.size(), 10},
-      {"chunked", {}, true, page.size(), page.size(), 5},
-      {"redirect", {}, true, page.size(), page.size(), 5},
-      {"close", {}, true, 866, 866, 5},  // the server hangs up part-way
-      {"empty", {}, true, 0, 0, 5},
-      {"stall", {.timeout = milliseconds(1500)}, false, 0, 0, 6},
-      {"huge", {.maxBody = 100000}, true, page.size(), 100000, 10},
-      {"trickle", {.maxReadTime = milliseconds(1500)}, true, bodyEnd, std::nullopt, 6},
+      {"slow", {}, page.size(), page.size(), 10},
+      {"chunked", {}, page.size(), page.size(), 5},
+      {"redirect", {}, page.size(), page.size(), 5},
+      {"close", {}, 866, 866, 5},  // the server hangs up part-way
+      {"empty", {}, 0, 0, 5},
+      {"stall", {.timeout = milliseconds(1500)}, 0, 0, 6},
+      {"huge", {.maxBody = 100000}, page.size(), 100000, 10},
+      {"trickle", {.maxReadTime = milliseconds(1500)}, bodyEnd, std::nullopt, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
     const Observed got = Fetch(Url(std::string("/scenario/") + c.scenario), c.limits);
     const Bytes& body = got.result.body;
-    EXPECT_EQ(got.result.answered, c.answered);
     if (c.size) {
       EXPECT_EQ(body.size(), *c.size);
     }
@@ -285,27 +275,23 @@ TEST_F(FetchTest, FollowsALocationRelativeToTheRequest) {
       to += escaped;
     }
     const Observed got = Fetch(Url("/test/redirect/dir/page.php?x=1&to=" + to));
-    EXPECT_TRUE(got.result.answered);
     const std::string expected = "GET " + c.requestLine + " HTTP/1.1\r\nHost: " + c.host + "\r\n";
     EXPECT_EQ(ToString(got.result.body).substr(0, expected.size()), expected);
   }
 
   // An empty Location leads nowhere: the redirect's own body is the answer.
   const Observed empty = Fetch(Url("/test/redirect/dir/page.php?to="));
-  EXPECT_TRUE(empty.result.answered);
   EXPECT_EQ(ToString(empty.result.body), "<html><body>Found</body></html>\r\n");
 }
 #endif
 
 TEST_F(FetchTest, ReturnsTheBodyOfAnErrorStatus) {
   const Observed got = Fetch(Url("/scenario/404"));
-  EXPECT_TRUE(got.result.answered);
   EXPECT_TRUE(ToString(got.result.body).find("404 Not Found") != std::string::npos);
 }
 
 TEST_F(FetchTest, KeepsTheFirst8MiBOfALargerBody) {
   const Observed got = Fetch(Url("/scenario/huge"));
-  EXPECT_TRUE(got.result.answered);
   EXPECT_EQ(got.result.body.size(), std::size_t{8} << 20);
 }
 

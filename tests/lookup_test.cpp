@@ -37,7 +37,7 @@ std::string ProfilePage(const std::string& likes, const std::string& base, const
 }
 
 FetchResult Answer(const std::string& body) {
-  return {true, Bytes(body.begin(), body.end())};
+  return {Bytes(body.begin(), body.end())};
 }
 
 TEST(ReadPlayerRecord, FullAndPowerOnly) {
@@ -93,8 +93,7 @@ TEST(ReadPlayerRecord, Outcomes) {
     FetchResult fetched;
     LookupOutcome want;
   } cases[] = {
-      {"no answer", {false, {}}, LookupOutcome::kNoResponse},
-      {"empty body", {true, {}}, LookupOutcome::kNoResponse},
+      {"no answer, or an empty body", {}, LookupOutcome::kNoResponse},
       {"page without markers", Answer("<html>没有找到</html>"), LookupOutcome::kNotFound},
       {"page cut at a zero byte", Answer(std::string(1, '\0') + "其中基础分 1"),
        LookupOutcome::kNotFound},

@@ -22,8 +22,7 @@ struct FetchLimits {
 };
 
 struct FetchResult {
-  // False when nothing could be opened, connected, sent or read: the service gave no answer.
-  bool answered = false;
+  // Empty when nothing could be opened, connected, sent or read: the service gave no answer.
   Bytes body;  // every byte received, in order; the body of an error status too
 };
 

@@ -310,8 +310,6 @@ class CurlReader final : public BodyReader {
     return count;
   }
 
-  bool Answered() const override { return receiver_.responded; }
-
  private:
   // Runs the transfer until body bytes wait in the buffer, the body has ended or failed, nothing
   // has arrived for the receive time-out, or the deadline has passed.

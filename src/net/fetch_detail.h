@@ -38,9 +38,6 @@ class BodyReader {
   // on and returns their count: 0 at the end of the body, after a failure, or when the deadline
   // has passed. Bytes the platform received ahead of the reads wait in the buffer after them.
   virtual std::size_t Read(std::size_t at, std::size_t most, FetchClock::time_point deadline) = 0;
-
-  // The service answered: a response began (or, where that cannot be seen, the request went out).
-  virtual bool Answered() const = 0;
 };
 
 // Opens a request for url and sends it, waiting at most the limits' time-outs; the body will be

@@ -46,7 +46,6 @@ FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const 
   }
   buffer.resize(at);  // bytes received beyond the last read are no part of the body
   sink.Settle(buffer, true);
-  result.answered = reader->Answered() || read > 0;
   return result;
 }
 

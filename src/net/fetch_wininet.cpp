@@ -36,12 +36,11 @@ std::string HeaderBlock(std::string_view url) {
 
 class WinInetReader final : public BodyReader {
  public:
-  WinInetReader(InternetHandle root, InternetHandle connection, InternetHandle request, bool sent,
+  WinInetReader(InternetHandle root, InternetHandle connection, InternetHandle request,
                 Bytes& buffer)
       : root_(std::move(root)),
         connection_(std::move(connection)),
         request_(std::move(request)),
-        sent_(sent),
         buffer_(buffer) {}
 
   // A read that fails part-way delivers 0 and so ends the body with what came before it. The
@@ -57,14 +56,11 @@ class WinInetReader final : public BodyReader {
     return count;
   }
 
-  bool Answered() const override { return sent_; }
-
  private:
   // Declared root first so that they close children first: request, connection, root.
   InternetHandle root_;
   InternetHandle connection_;
   InternetHandle request_;
-  bool sent_;
   Bytes& buffer_;
 };
 
@@ -97,11 +93,10 @@ std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits&
   const std::string headers = HeaderBlock(url);
   // The optional data is an empty string, not null; with a length of 0 it is never touched. An
   // unsent request still gets its first read, which delivers nothing.
-  const bool sent =
-      HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                       const_cast<char*>(""), 0) != FALSE;
+  HttpSendRequestA(request.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
+                   const_cast<char*>(""), 0);
   return std::make_unique<WinInetReader>(std::move(root), std::move(connection), std::move(request),
-                                         sent, buffer);
+                                         buffer);
 }
 
 }  // namespace pelmora
