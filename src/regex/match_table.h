@@ -11,13 +11,12 @@
 
 namespace pelmora {
 
-// How the engines behind RegexMatcher match, from the flags of its Run.
-enum class LetterCase { kIgnored, kSensitive };
+// How the engines behind RegexMatcher match, from the flags of its Run (letter case: text.h).
 enum class LineAnchors { kTextEnds, kEveryLine };  // where "^" and "$" match
 enum class MatchScope { kFirst, kAll };            // a global run finds every match
 
 inline LetterCase LetterCaseOf(bool caseSensitive) {
-  return caseSensitive ? LetterCase::kSensitive : LetterCase::kIgnored;
+  return caseSensitive ? LetterCase::kExact : LetterCase::kIgnore;
 }
 inline LineAnchors LineAnchorsOf(bool multiline) {
   return multiline ? LineAnchors::kEveryLine : LineAnchors::kTextEnds;

@@ -55,7 +55,7 @@ CodePtr Compile(std::u16string_view pattern, LetterCase letterCase, LineAnchors 
   if (!context) return nullptr;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
   std::uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX;
-  if (letterCase == LetterCase::kIgnored) options |= PCRE2_CASELESS;
+  if (letterCase == LetterCase::kIgnore) options |= PCRE2_CASELESS;
   options |= anchors == LineAnchors::kEveryLine ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
   int error = 0;
   PCRE2_SIZE errorOffset = 0;

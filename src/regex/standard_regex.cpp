@@ -30,7 +30,7 @@ std::wstring DotStopsAtLineFeedOnly(std::u16string_view pattern) {
 std::optional<std::wregex> CompileStandardRegex(std::u16string_view pattern, LetterCase letterCase,
                                                 LineAnchors anchors) {
   auto flags = std::regex_constants::ECMAScript;
-  if (letterCase == LetterCase::kIgnored) flags |= std::regex_constants::icase;
+  if (letterCase == LetterCase::kIgnore) flags |= std::regex_constants::icase;
   if (anchors == LineAnchors::kEveryLine) flags |= std::regex_constants::multiline;
   try {
     return std::wregex(DotStopsAtLineFeedOnly(pattern), flags);

@@ -22,6 +22,9 @@ using Bytes = std::vector<std::uint8_t>;
 // An ordered list of Text, addressed from 1 to TextListCount.
 using TextList = std::vector<Text>;
 
+// How a search or comparison of our own treats ASCII letters (the only letters with a case here).
+enum class LetterCase { kExact, kIgnore };
+
 // --- Text -----------------------------------------------------------------------------------
 
 int TextLength(std::string_view t);

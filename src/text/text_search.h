@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
-namespace pelmora {
+#include "text/text.h"
 
-enum class LetterCase { kExact, kIgnore };
+namespace pelmora {
 
 class CharacterSearch {
  public:

@@ -20,6 +20,7 @@
 #include "app/main_window_gtk.h"
 #include "cli/cli.h"
 #include "encoding/codepage.h"
+#include "expected_reports.h"
 #include "local_service.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
@@ -32,22 +33,6 @@ namespace pelmora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The reports for the service's player Quillfen on 电信一: likes 321, parts 1234, 56 and 78,
-// ranks 15 and 27. The Win32 window tests pin the same texts.
-std::string FullReport(std::string_view name) {
-  return std::string(name) +
-         "的资料信息：\r\n321 (赞)\r\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\r\n15/27 "
-         "(单排/双排)";
-}
-std::string PowerOnlyReport(std::string_view name) {
-  return std::string(name) + "的资料信息：\r\n战斗力：1368";
-}
-// The full layout over a record fetched in power-only mode: no likes, no ranks.
-std::string FullReportOfPowerOnlyRecord(std::string_view name) {
-  return std::string(name) +
-         "的资料信息：\r\n0 (赞)\r\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\r\n0/0 (单排/双排)";
-}
 
 // Runs the main context until `done` holds or `limit` passes; true if it held.
 bool PumpUntil(const std::function<bool()>& done,

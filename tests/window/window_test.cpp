@@ -25,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/report.h"
 #include "encoding/codepage.h"
+#include "expected_reports.h"
 #include "local_service.h"
 #include "win/com.h"
 #include "win/handles.h"
@@ -47,21 +48,6 @@ std::string WindowTextUtf8(HWND window) {
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
   return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
-
-// The reports for the service's player: likes 321, parts 1234, 56 and 78, ranks 15 and 27.
-std::string FullReport(std::string_view name) {
-  return std::string(name) +
-         "的资料信息：\r\n321 (赞)\r\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\r\n15/27 "
-         "(单排/双排)";
-}
-std::string PowerOnlyReport(std::string_view name) {
-  return std::string(name) + "的资料信息：\r\n战斗力：1368";
-}
-// The full layout over a record fetched in power-only mode: no likes, no ranks.
-std::string FullReportOfPowerOnlyRecord(std::string_view name) {
-  return std::string(name) +
-         "的资料信息：\r\n0 (赞)\r\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\r\n0/0 (单排/双排)";
 }
 
 // Handles every waiting message; a quit message is taken out of the queue. True if one was there.
