@@ -191,13 +191,11 @@ void MainWindow::Forget() {
   g_signal_handlers_disconnect_by_data(window_, this);
   for (GtkWidget* control : controls_) {
     g_signal_handlers_disconnect_by_data(control, this);
-    GListModel* controllers = gtk_widget_observe_controllers(control);
-    for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-      gpointer controller = g_list_model_get_item(controllers, i);
-      g_signal_handlers_disconnect_by_data(controller, this);
-      g_object_unref(controller);
+    const GObjectPtr<GListModel> controllers(gtk_widget_observe_controllers(control));
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+      const GObjectPtr<GObject> controller(G_OBJECT(g_list_model_get_item(controllers.get(), i)));
+      g_signal_handlers_disconnect_by_data(controller.get(), this);
     }
-    g_object_unref(controllers);
   }
   window_ = nullptr;
   controls_.fill(nullptr);
