@@ -32,23 +32,22 @@ start_service() {
   fi
 }
 
-if [ "$mode" = native ]; then
-  cmake --preset linux >/dev/null
-  cmake --build --preset linux --target pelmora
+# Builds the window with the preset named in $1 and starts the service on the port it asks.
+prepare_window() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" --target pelmora
   start_service
   if [ "$port" != 8086 ]; then
     echo "run.sh: the window asks 127.0.0.1:8086; free that port and run again" >&2
     exit 1
   fi
+}
+
+if [ "$mode" = native ]; then
+  prepare_window linux
   build/linux/src/app/pelmora
 elif [ "$mode" = wine ]; then
-  cmake --preset windows >/dev/null
-  cmake --build --preset windows --target pelmora
-  start_service
-  if [ "$port" != 8086 ]; then
-    echo "run.sh: the window asks 127.0.0.1:8086; free that port and run again" >&2
-    exit 1
-  fi
+  prepare_window windows
   export WINEPREFIX="$PWD/build/windows/wineprefix-run" WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # The faces the window and its message box are drawn with, as on Windows.
