@@ -11,14 +11,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 deb=$1
 version=$2
 window=$3
-fail() {
-  echo "deb_test: $*" >&2
-  exit 1
-}
-[ -f "$deb" ] || fail "$deb is missing: build the package target first"
+# shellcheck source=tests/package/unpack.sh
+. "$here/unpack.sh"
+require_package "$deb"
 
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT INT TERM
+make_root
 dpkg-deb -x "$deb" "$root"
 
 expected="usr/bin/pelmora-cli
@@ -31,12 +28,7 @@ usr/share/applications/pelmora.desktop
 usr/share/icons/hicolor/48x48/apps/pelmora.png
 usr/share/man/man1/pelmora.1.gz"
 fi
-expected=$(echo "$expected" | LC_ALL=C sort)
-actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
-[ "$actual" = "$expected" ] || fail "the package holds
-$actual
-instead of
-$expected"
+expect_files "the package" "$(echo "$expected" | LC_ALL=C sort)"
 
 # Control fields; the dependencies are computed, so only their presence is checked.
 field() { dpkg-deb -f "$deb" "$1"; }

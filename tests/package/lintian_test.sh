@@ -5,7 +5,9 @@
 #   lintian_test.sh DEB
 set -eu
 deb=$1
-[ -f "$deb" ] || { echo "lintian_test: $deb is missing: build the package target first" >&2; exit 1; }
+# shellcheck source=tests/package/unpack.sh
+. "$(cd "$(dirname "$0")" && pwd)/unpack.sh"
+require_package "$deb"
 accepted='no-copyright-file'
 # With --fail-on none, lintian's status says only whether it ran; the tags are judged here.
 out=$(lintian --fail-on none --display-level '>=pedantic' --display-experimental "$deb" 2>&1) || {

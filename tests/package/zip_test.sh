@@ -5,16 +5,15 @@
 # unpacked pelmora-cli.exe --version under Wine.
 #   zip_test.sh ZIP VERSION WINE_RUN OBJDUMP WINDRES
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 zip=$1
 version=$2
 wine_run=$3
 objdump=$4
 windres=$5
-fail() {
-  echo "zip_test: $*" >&2
-  exit 1
-}
-[ -f "$zip" ] || fail "$zip is missing: build the package target first"
+# shellcheck source=tests/package/unpack.sh
+. "$here/unpack.sh"
+require_package "$zip"
 
 # The DLLs every Windows has in its system folder. A program that needs any other one (a MinGW
 # runtime DLL, say) would not start from the unpacked folder.
@@ -23,16 +22,10 @@ system_dlls="advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll dwmap
   shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll windowscodecs.dll winhttp.dll
   wininet.dll winmm.dll ws2_32.dll"
 
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT INT TERM
+make_root
 unzip -q "$zip" -d "$root"
 folder=$(basename "$zip" .zip)
-expected=$(printf '%s\n' "$folder/README.txt" "$folder/pelmora-cli.exe" "$folder/pelmora.exe")
-actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
-[ "$actual" = "$expected" ] || fail "the archive holds
-$actual
-instead of
-$expected"
+expect_files "the archive" "$(printf '%s\n' "$folder/README.txt" "$folder/pelmora-cli.exe" "$folder/pelmora.exe")"
 
 readme=$root/$folder/README.txt
 grep -q "Pelmora $version" "$readme" || fail "the README does not name version $version"
