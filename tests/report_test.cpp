@@ -92,8 +92,8 @@ TEST_F(QueryCommand, ReportsFromTheLocalService) {
   EXPECT_EQ(window.texts[Control::标签1],
             GbkLiteral("Quillfen的资料信息：\r\n查询失败：没有找到该玩家的资料"));
 
-  window.lists[Control::组合框1].selected =
-      -1;  // nothing selected: server index 0, an empty server value
+  // Nothing selected: server index 0, an empty server value.
+  window.lists[Control::组合框1].selected = -1;
   OnQueryClicked(window, host);
   EXPECT_EQ(window.texts[Control::标签1],
             GbkLiteral("Quillfen的资料信息：\r\n查询失败：没有找到该玩家的资料"));
