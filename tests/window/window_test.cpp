@@ -783,9 +783,7 @@ TEST_F(KeyboardTest, ArrowsLeaveTheFocusWhereItIs) {
 class KeyboardQueryTest : public KeyboardTest {
  protected:
   void SetUp() override {
-    if (LocalServiceHost().empty()) {
-      GTEST_SKIP() << "the local profile service is not running: run through ctest";
-    }
+    REQUIRE_LOCAL_SERVICE(host);
     KeyboardTest::SetUp();
   }
 };
@@ -931,10 +929,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheTaskModalMessageAndSendsNothing) {
 class QueryTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    if (LocalServiceHost().empty()) {
-      GTEST_SKIP() << "the local profile service is not running: run through ctest, which "
-                      "starts it and sets PELMORA_TEST_SERVICE_PORT_FILE";
-    }
+    REQUIRE_LOCAL_SERVICE(host);
     MainWindowTest::SetUp();
   }
 };
