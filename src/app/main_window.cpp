@@ -127,12 +127,13 @@ std::wstring LabelTexts() {
   return WideOf(shown);
 }
 
-std::wstring WindowTextOf(HWND window) {
+// The text of a window or control, as it holds it.
+std::u16string WindowTextOf(HWND window) {
   const int length = GetWindowTextLengthW(window);
   if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(std::max(GetWindowTextW(window, text.data(), length + 1), 0)));
+  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+  const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
   return text;
 }
 
@@ -331,7 +332,8 @@ void MainWindow::SetFonts() {
   // all stands in, at the same height.
   std::wstring controlTexts = WideOf(PrintableAscii());  // what can be typed into the name box
   for (Control c : {Control::分组框1, Control::选择框1, Control::编辑框1, Control::按钮1}) {
-    controlTexts += WindowTextOf(controls_[Index(c)]);
+    const std::u16string text = WindowTextOf(controls_[Index(c)]);
+    controlTexts.append(text.begin(), text.end());
   }
   HWND serverBox = controls_[Index(Control::组合框1)];
   const LRESULT items = SendMessageW(serverBox, CB_GETCOUNT, 0, 0);
@@ -444,12 +446,7 @@ LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {
 Text MainWindow::GetControlText(Control control) {
   HWND handle = ControlHandle(control);
   if (handle == nullptr) return {};
-  const int length = GetWindowTextLengthW(handle);
-  if (length <= 0) return {};
-  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-  const int copied = GetWindowTextW(handle, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return Utf16ToGbk(text);
+  return Utf16ToGbk(WindowTextOf(handle));
 }
 
 void MainWindow::SetControlText(Control control, std::string_view text) {

@@ -102,10 +102,11 @@ Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name
 }
 
 PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly) {
-  // The body up to its first zero byte, as BytesToText would cut it, without a copy.
+  // Decoded where it lies, without a copy; PercentDecode stops at the first zero byte, as
+  // BytesToText would cut the body.
   const std::string_view body(reinterpret_cast<const char*>(fetched.body.data()),
                               fetched.body.size());
-  const Text page = PercentDecode(body.substr(0, body.find('\0')));
+  const Text page = PercentDecode(body);
   return RecordFromPage(page, fetched.body.empty(), powerOnly);
 }
 

@@ -291,10 +291,8 @@ class CurlReader final : public BodyReader {
     if (!CurlReady()) return;
     multi_.reset(curl_multi_init());
     if (!multi_) return;
-    const std::string originalUrl(url);
-    const std::string authority =
-        UrlHost(originalUrl) + ":" + std::to_string(ConnectPort(UrlPort(originalUrl)));
-    const std::string target = RequestTarget(UrlPath(originalUrl));
+    const std::string authority = UrlHost(url) + ":" + std::to_string(ConnectPort(UrlPort(url)));
+    const std::string target = RequestTarget(UrlPath(url));
     receiver_.requestUrl = ParsableUrl(authority, target);
     hop_ = StartHop(multi_.get(), receiver_, url_, "http://" + authority + "/", &target, limits_);
     // Like the send on Windows, this first wait covers connecting, sending and the response

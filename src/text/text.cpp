@@ -9,18 +9,10 @@
 namespace pelmora {
 namespace {
 
-bool IsHigh(unsigned char c) {
-  return c >= 0x80;
-}
-
 // The length of the character at offset i: two bytes for a byte of 0x80 or above (one when it is
 // the last byte), one otherwise.
 std::size_t CharLength(std::string_view t, std::size_t i) {
   return IsHigh(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
-}
-
-char FoldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // A start position given as 1-based int, as an offset into t (may be past the end).

@@ -14,16 +14,8 @@ constexpr std::size_t kSampleAbove = 16 * 1024;
 constexpr std::size_t kSampleSlices = 16;
 constexpr std::size_t kSliceSize = 256;
 
-bool IsHigh(char c) {
-  return static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool IsLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-unsigned char Fold(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 unsigned char OtherCase(unsigned char c) {
@@ -83,7 +75,7 @@ std::size_t CharacterSearch::Find(std::size_t from) {
 std::size_t CharacterSearch::NextAnchor(std::size_t from) {
   std::size_t nearest = kNone;
   for (int k = 0; k < anchorCount_; ++k) {
-    const bool stale = !searched_[k] || (nextHit_[k] != kNone && nextHit_[k] < from) ||
+    const bool stale = (nextHit_[k] != kNone && nextHit_[k] < from) ||
                        (nextHit_[k] == kNone && from < searchedFrom_[k]);
     if (stale) {
       const void* found = from < text_.size() ? std::memchr(text_.data() + from, anchorBytes_[k],
@@ -91,7 +83,6 @@ std::size_t CharacterSearch::NextAnchor(std::size_t from) {
                                               : nullptr;
       nextHit_[k] = found ? static_cast<const char*>(found) - text_.data() : kNone;
       searchedFrom_[k] = from;
-      searched_[k] = true;
     }
     if (nextHit_[k] < nearest) nearest = nextHit_[k];
   }
@@ -103,10 +94,7 @@ bool CharacterSearch::Matches(std::size_t at) const {
     return std::memcmp(text_.data() + at, needle_.data(), needle_.size()) == 0;
   }
   for (std::size_t k = 0; k < needle_.size(); ++k) {
-    if (Fold(static_cast<unsigned char>(text_[at + k])) !=
-        Fold(static_cast<unsigned char>(needle_[k]))) {
-      return false;
-    }
+    if (FoldAscii(text_[at + k]) != FoldAscii(needle_[k])) return false;
   }
   return true;
 }

@@ -11,6 +11,16 @@
 
 namespace pelmora {
 
+// A byte of 0x80 or above: the first byte of a two-byte character.
+inline bool IsHigh(unsigned char c) {
+  return c >= 0x80;
+}
+
+// An ASCII capital as its small letter; every other byte as it is.
+inline char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 class CharacterSearch {
  public:
   // needle must not be empty. Both views must outlive the search.
@@ -32,9 +42,10 @@ class CharacterSearch {
   std::size_t anchor_ = 0;  // the needle byte memchr looks for, by its offset in the needle
   unsigned char anchorBytes_[2] = {};  // that byte, and its other case when case is ignored
   int anchorCount_ = 1;
-  std::size_t nextHit_[2] = {};  // where each anchor byte next occurs, from searchedFrom_ on
-  std::size_t searchedFrom_[2] = {};
-  bool searched_[2] = {};
+  // Where each anchor byte next occurs, from searchedFrom_ on; npos in both before the first
+  // search, which makes any position stale.
+  std::size_t nextHit_[2] = {std::string_view::npos, std::string_view::npos};
+  std::size_t searchedFrom_[2] = {std::string_view::npos, std::string_view::npos};
   std::size_t boundary_ = 0;  // an offset known to start a character
 };
 

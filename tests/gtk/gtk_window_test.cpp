@@ -58,6 +58,17 @@ void Settle() {
   }
 }
 
+// Visits the widgets under `widget`, depth first, until `visit` returns true; gives the widget it
+// stopped at, or null when it visited them all.
+GtkWidget* VisitWidgetsUnder(GtkWidget* widget, const std::function<bool(GtkWidget*)>& visit) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (visit(child)) return child;
+    if (GtkWidget* found = VisitWidgetsUnder(child, visit)) return found;
+  }
+  return nullptr;
+}
+
 // Runs an action from inside a query: at the first iteration of the main context that runs
 // nested in another one's dispatching, which during a query is the fetch's pump between two reads
 // of the page.
@@ -409,11 +420,10 @@ TEST_F(MainWindowTest, NamesGbkCannotHoldReadAsTheWin32WindowReadsThem) {
 // --- Input that starts nothing but edits ------------------------------------------------------
 
 void ClosePopovers(GtkWidget* widget) {
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
+  VisitWidgetsUnder(widget, [](GtkWidget* child) {
     if (GTK_IS_POPOVER(child)) gtk_popover_popdown(GTK_POPOVER(child));
-    ClosePopovers(child);
-  }
+    return false;
+  });
 }
 
 TEST_F(MainWindowTest, LeftPressEmptiesTheNameBoxRightPressDoesNot) {
@@ -467,21 +477,19 @@ GtkWindow* OpenMessage(GtkWindow* main) {
   return nullptr;
 }
 
-void CountButtons(GtkWidget* widget, int& count) {
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
+int CountButtons(GtkWidget* widget) {
+  int count = 0;
+  VisitWidgetsUnder(widget, [&](GtkWidget* child) {
     if (GTK_IS_BUTTON(child) && gtk_widget_get_mapped(child)) ++count;
-    CountButtons(child, count);
-  }
+    return false;
+  });
+  return count;
 }
 
 GtkWidget* FindLabel(GtkWidget* widget) {
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (GTK_IS_LABEL(child) && gtk_widget_get_name(child) == std::string("message")) return child;
-    if (GtkWidget* found = FindLabel(child)) return found;
-  }
-  return nullptr;
+  return VisitWidgetsUnder(widget, [](GtkWidget* child) {
+    return GTK_IS_LABEL(child) && gtk_widget_get_name(child) == std::string("message");
+  });
 }
 
 TEST_F(MainWindowTest, EmptyNameShowsTheModalMessageAndSendsNothing) {
@@ -501,7 +509,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheModalMessageAndSendsNothing) {
     seen.text = text != nullptr ? gtk_label_get_text(GTK_LABEL(text)) : "";
     seen.modal = gtk_window_get_modal(box);
     seen.overMain = gtk_window_get_transient_for(box) == main;
-    CountButtons(gtk_window_get_child(box), seen.buttons);
+    seen.buttons = CountButtons(gtk_window_get_child(box));
     // A click on 查询 while the message shows reaches nothing: no second message opens.
     input_.Click(Of(Control::按钮1));
     Settle();
@@ -529,10 +537,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheModalMessageAndSendsNothing) {
 class QueryTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    if (LocalServiceHost().empty()) {
-      GTEST_SKIP() << "the local profile service is not running: run through ctest, which "
-                      "starts it and sets PELMORA_TEST_SERVICE_PORT_FILE";
-    }
+    REQUIRE_LOCAL_SERVICE(host);
     MainWindowTest::SetUp();
   }
 };
@@ -636,12 +641,9 @@ TEST_F(QueryTest, NestedQueryFinishesFirstAndTheFirstReportStays) {
 
 // The close button of the caption bar.
 GtkWidget* CloseButton(GtkWidget* widget) {
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (GTK_IS_BUTTON(child) && gtk_widget_has_css_class(child, "close")) return child;
-    if (GtkWidget* found = CloseButton(child)) return found;
-  }
-  return nullptr;
+  return VisitWidgetsUnder(widget, [](GtkWidget* child) {
+    return GTK_IS_BUTTON(child) && gtk_widget_has_css_class(child, "close");
+  });
 }
 
 TEST_F(QueryTest, ClosingDuringTheReadEndsTheQueryPromptly) {

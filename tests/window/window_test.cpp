@@ -182,25 +182,38 @@ TEST_F(MainWindowTest, IconIs48By48WithFullColour) {
   DeleteObject(info.hbmMask);
 }
 
+// A 32-bit top-down bitmap to paint into, and its pixels (0x00RRGGBB), row by row.
+struct Canvas {
+  Bitmap bitmap;
+  const std::uint32_t* pixels = nullptr;
+};
+
+Canvas NewCanvas(int width, int height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  Canvas canvas;
+  canvas.bitmap = Bitmap(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  canvas.pixels = static_cast<const std::uint32_t*>(bits);
+  return canvas;
+}
+
 TEST_F(MainWindowTest, BackgroundPictureFillsTheClientArea) {
   HWND main = window_->Handle();
   RECT client;
   GetClientRect(main, &client);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = client.right;
-  bi.bmiHeader.biHeight = -client.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  Bitmap canvas(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ASSERT_TRUE(canvas);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, canvas.Get());
+  const Canvas canvas = NewCanvas(client.right, client.bottom);
+  ASSERT_TRUE(canvas.bitmap);
+  const MemoryDC dc(CreateCompatibleDC(nullptr));
+  const SelectedObject selected(dc.Get(), canvas.bitmap.Get());
 
-  EXPECT_NE(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
+  EXPECT_NE(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0), 0);
   GdiFlush();
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t* pixels = canvas.pixels;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const std::uint32_t faceBgr = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
   std::uint32_t first = pixels[0] & 0xFFFFFF;
@@ -217,8 +230,6 @@ TEST_F(MainWindowTest, BackgroundPictureFillsTheClientArea) {
     }
   }
   EXPECT_TRUE(varied) << "a picture, not one colour";
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }
 
 struct ControlCase {
@@ -310,15 +321,14 @@ TEST_F(MainWindowTest, LabelFontAndChineseFonts) {
 }
 
 TEST_F(MainWindowTest, NameBoxIsWhite) {
-  HDC dc = CreateCompatibleDC(nullptr);
+  const MemoryDC dc(CreateCompatibleDC(nullptr));
   HBRUSH brush = reinterpret_cast<HBRUSH>(
-      SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+      SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Get()),
                    reinterpret_cast<LPARAM>(Of(Control::编辑框1))));
   LOGBRUSH lb{};
   ASSERT_NE(GetObjectW(brush, sizeof(lb), &lb), 0);
   EXPECT_EQ(lb.lbColor, RGB(255, 255, 255));
-  EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
-  DeleteDC(dc);
+  EXPECT_EQ(GetBkColor(dc.Get()), RGB(255, 255, 255));
 }
 
 TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
@@ -346,13 +356,13 @@ std::string MissingGlyphs(HFONT font, std::wstring_view text) {
   for (wchar_t c : text) {
     if (c != L'\r' && c != L'\n' && drawn.find(c) == std::wstring::npos) drawn += c;
   }
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
   std::vector<WORD> glyphs(drawn.size());
-  GetGlyphIndicesW(dc, drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
-                   GGI_MARK_NONEXISTING_GLYPHS);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  {
+    const MemoryDC dc(CreateCompatibleDC(nullptr));
+    const SelectedObject selected(dc.Get(), font);
+    GetGlyphIndicesW(dc.Get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+  }
   std::wstring missing;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     if (glyphs[i] == 0xFFFF) missing += drawn[i];
@@ -361,12 +371,10 @@ std::string MissingGlyphs(HFONT font, std::wstring_view text) {
 }
 
 std::string FaceOf(HFONT font) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
+  const MemoryDC dc(CreateCompatibleDC(nullptr));
+  const SelectedObject selected(dc.Get(), font);
   wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc, LF_FACESIZE, face);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  GetTextFaceW(dc.Get(), LF_FACESIZE, face);
   return Utf8Of(face);
 }
 
@@ -480,41 +488,31 @@ TEST_F(MainWindowTest, FullReportFitsTheLabel) {
        FoundRecord(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
                    "-6442450944", -2147483647 - 1, -2147483647 - 1)},
   };
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FontOf(label));
+  const MemoryDC dc(CreateCompatibleDC(nullptr));
+  const SelectedObject selected(dc.Get(), FontOf(label));
   for (const auto& c : cases) {
     const std::wstring report = WideOf(BuildReport("Quillfen", c.record, ReportLayout::kFull));
     RECT needed{0, 0, client.right, 0};
-    DrawTextW(dc, report.c_str(), static_cast<int>(report.size()), &needed,
+    DrawTextW(dc.Get(), report.c_str(), static_cast<int>(report.size()), &needed,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
     EXPECT_LE(needed.bottom, client.bottom)
         << c.what << ": " << needed.bottom << " px of text in " << FaceOf(FontOf(label));
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }
 
 // The pixels a control draws of itself, as it paints them.
 std::vector<std::uint32_t> PaintedPixels(HWND control) {
   RECT r;
   GetClientRect(control, &r);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = r.right;
-  bi.bmiHeader.biHeight = -r.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  Bitmap canvas(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!canvas) return {};
-  MemoryDC dc(CreateCompatibleDC(nullptr));
+  const Canvas canvas = NewCanvas(r.right, r.bottom);
+  if (!canvas.bitmap) return {};
+  const MemoryDC dc(CreateCompatibleDC(nullptr));
   {
-    const SelectedObject selected(dc.Get(), canvas.Get());
+    const SelectedObject selected(dc.Get(), canvas.bitmap.Get());
     SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
     GdiFlush();
   }
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  return std::vector<std::uint32_t>(pixels, pixels + r.right * r.bottom);
+  return std::vector<std::uint32_t>(canvas.pixels, canvas.pixels + r.right * r.bottom);
 }
 
 // The check box's and the group box's captions are gold over the dark picture, also where the
@@ -785,9 +783,7 @@ TEST_F(KeyboardTest, ArrowsLeaveTheFocusWhereItIs) {
 class KeyboardQueryTest : public KeyboardTest {
  protected:
   void SetUp() override {
-    if (LocalServiceHost().empty()) {
-      GTEST_SKIP() << "the local profile service is not running: run through ctest";
-    }
+    REQUIRE_LOCAL_SERVICE(host);
     KeyboardTest::SetUp();
   }
 };
@@ -933,10 +929,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheTaskModalMessageAndSendsNothing) {
 class QueryTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    if (LocalServiceHost().empty()) {
-      GTEST_SKIP() << "the local profile service is not running: run through ctest, which "
-                      "starts it and sets PELMORA_TEST_SERVICE_PORT_FILE";
-    }
+    REQUIRE_LOCAL_SERVICE(host);
     MainWindowTest::SetUp();
   }
 };
