@@ -45,14 +45,14 @@ prepare_window() {
 
 if [ "$mode" = native ]; then
   prepare_window linux
-  build/linux/src/app/pelmora
+  build/linux/src/window/pelmora
 elif [ "$mode" = wine ]; then
   prepare_window windows
   export WINEPREFIX="$PWD/build/windows/wineprefix-run" WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # The faces the window and its message box are drawn with, as on Windows.
   scripts/wine-fonts.sh
-  wine build/windows/src/app/pelmora.exe
+  wine build/windows/src/window/pelmora.exe
 else
   cmake --preset linux >/dev/null
   cmake --build --preset linux --target pelmora-cli

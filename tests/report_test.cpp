@@ -1,12 +1,12 @@
 // The report layouts, and the query command against a window stand-in.
-#include "app/report.h"
+#include "query/report.h"
 
 #include <gtest/gtest.h>
 
-#include "app/query_command.h"
 #include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
+#include "query/query_command.h"
 
 namespace pelmora {
 namespace {

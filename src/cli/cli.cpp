@@ -4,13 +4,13 @@
 #include <optional>
 #include <string_view>
 
-#include "app/report.h"
 #include "cli/version.h"
 #include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "encoding/codepage_rules.h"
 #include "lookup/player.h"
 #include "lookup/profile_host.h"
+#include "query/report.h"
 #include "servers/server_list.h"
 #include "servers/server_table.h"
 

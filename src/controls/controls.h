@@ -2,11 +2,27 @@
 // controls. The window implements them; tests and the CLI use stand-ins.
 #pragma once
 
+#include <cstddef>
+
 #include "text/text.h"
 
 namespace pelmora {
 
-enum class Control { 分组框1, 标签1, 选择框1, 编辑框1, 组合框1, 按钮1 };
+// The main window's controls, by their described names; window_layout.h places each one.
+enum class Control {
+  分组框1,  // the group box titled "查询的名字：" around the report
+  标签1,    // the label the report is written into
+  选择框1,  // the check box "只查战斗力": look up the power only
+  编辑框1,  // the name box
+  组合框1,  // the server box, a drop-down list
+  按钮1,    // the button "查询"
+};
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::按钮1) + 1;
+
+// A control's place in arrays of one entry a control.
+constexpr std::size_t Index(Control control) {
+  return static_cast<std::size_t>(control);
+}
 
 class Controls {
  public:

@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_gtk.h"
 #include "cli/cli.h"
+#include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "local_service.h"
+#include "window/main_window_gtk.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -250,7 +251,7 @@ class MainWindowTest : public ::testing::Test {
     Settle();
   }
 
-  GtkWidget* Of(Control control) const { return window_->ControlWidget(control); }
+  GtkWidget* Of(Control control) const { return window_->ControlHandle(control); }
   std::string TextOf(Control control) const { return Utf8(window_->GetControlText(control)); }
   std::string LabelUtf8() const { return gtk_label_get_text(GTK_LABEL(Of(Control::标签1))); }
   void SetName(const char* utf8) {

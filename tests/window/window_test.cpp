@@ -21,14 +21,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/font_fallback.h"
-#include "app/main_window.h"
-#include "app/report.h"
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "local_service.h"
+#include "query/report.h"
 #include "win/com.h"
 #include "win/handles.h"
+#include "window/font_fallback.h"
+#include "window/main_window_win32.h"
 
 namespace pelmora {
 namespace {
@@ -116,9 +116,9 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void Open(const std::string& host) {
-    window_ = std::make_unique<MainWindow>(GetModuleHandleW(nullptr), host);
+    window_ = std::make_unique<MainWindow>(host);
     ASSERT_TRUE(window_->IsOpen());
-    window_->Show(SW_SHOWNORMAL);
+    window_->Show();
     DrainMessages();
   }
 

@@ -1,82 +1,80 @@
-#include "app/main_window_gtk.h"
+#include "window/main_window_gtk.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
-#include "app/query_command.h"
-#include "app/report.h"
-#include "app/window_art.h"
+#include "controls/window_layout.h"
 #include "encoding/codepage.h"
-#include "servers/server_list.h"
+#include "query/query_command.h"
+#include "query/report.h"
+#include "query/window_events.h"
+#include "window/window_art.h"
 
 namespace pelmora {
 
 namespace {
 
-constexpr char kCaption[] = "Pelmora V1.1";
-
-// The group box, and the label inside it at (12, 54) from its corner. The label is a sibling of
-// the group box on the fixed layout, placed at the group box's corner plus that offset.
-constexpr int kGroupLeft = 3;
-constexpr int kGroupTop = 85;
-constexpr int kGroupWidth = 352;
-constexpr int kGroupHeight = 156;
-constexpr int kLabelLeft = 12;
-constexpr int kLabelTop = 54;
-constexpr int kLabelWidth = 328;
-constexpr int kLabelHeight = 86;
-
-struct ControlLayout {
-  Control control;
-  const char* name;  // the widget's name, for the style sheet
-  int left, top, width, height;
-};
-
-// In stacking order: the group box at the bottom, under the controls it encloses.
-constexpr ControlLayout kLayout[] = {
-    {Control::分组框1, "group", kGroupLeft, kGroupTop, kGroupWidth, kGroupHeight},
-    {Control::标签1, "report", kGroupLeft + kLabelLeft, kGroupTop + kLabelTop, kLabelWidth,
-     kLabelHeight},
-    {Control::选择框1, "power-only", 224, 82, 120, 16},
-    {Control::编辑框1, "name", 10, 105, 147, 20},
-    {Control::组合框1, "servers", 166, 105, 100, 20},
-    {Control::按钮1, "query", 278, 105, 64, 20},
-};
-
-// The controls drawn over the picture, compact enough for the 20-pixel rows of the layout. The
-// label asks for 黑体 at 16 pixels; Pango takes each character from the first face that has it.
-// Colours: gold captions and a pale report over the dark picture, a white name box.
+// The controls drawn over the picture, compact enough for the 20-pixel rows of the layout, each
+// selected by its name in the layout. The label asks for its face and Pango takes each character
+// from the first face that has it. The colours and fonts ($...) come from the layout.
 constexpr char kStyle[] = R"css(
-window.pelmora-main fixed { font-family: "Microsoft YaHei", sans-serif; font-size: 12px; }
+window.pelmora-main fixed { font-family: "$control-face", sans-serif; font-size: $control-sizepx; }
 window.pelmora-main #report {
-  font-family: "黑体", "SimHei", sans-serif; font-size: 16px; font-weight: normal;
-  color: rgb(250, 236, 196);
+  font-family: "$report-face", "SimHei", sans-serif; font-size: $report-sizepx;
+  font-weight: $report-weight; color: $report-colour;
 }
-window.pelmora-main #group { color: rgb(236, 200, 112); }
-window.pelmora-main #group > border { border: 1px solid rgba(236, 200, 112, 0.55); border-radius: 2px; }
-window.pelmora-main #group > label { padding: 0 2px; }
-window.pelmora-main #power-only { color: rgb(236, 200, 112); min-height: 0; padding: 0; }
-window.pelmora-main #power-only > label { line-height: 16px; }  /* tall faces keep the 16 pixels */
-window.pelmora-main #power-only > check {
+window.pelmora-main #group-box { color: $caption-colour; }
+window.pelmora-main #group-box > border { border: 1px solid $caption-faint; border-radius: 2px; }
+window.pelmora-main #group-box > label { padding: 0 2px; }
+window.pelmora-main #power-only-box { color: $caption-colour; min-height: 0; padding: 0; }
+window.pelmora-main #power-only-box > label { line-height: 16px; }  /* tall faces keep the 16 pixels */
+window.pelmora-main #power-only-box > check {
   min-width: 12px; min-height: 12px; margin: 0 4px 0 0; padding: 0; -gtk-icon-size: 10px;
 }
-window.pelmora-main #name {
-  min-height: 0; padding: 0 3px; border-radius: 0; color: black; background: white;
-  caret-color: black;
+window.pelmora-main #name-box {
+  min-height: 0; padding: 0 3px; border-radius: 0; color: $name-text;
+  background: $name-background; caret-color: $name-text;
 }
-window.pelmora-main #servers > button, window.pelmora-main #query {
+window.pelmora-main #server-box > button, window.pelmora-main #query-button {
   min-height: 0; padding: 0 4px; border-radius: 2px;
 }
-window.pelmora-main #servers > button > box { border-spacing: 2px; }
-window.pelmora-main #servers arrow { min-width: 12px; min-height: 12px; -gtk-icon-size: 12px; }
-window.pelmora-main #servers > popover listview > row { min-height: 0; padding: 2px 4px; }
+window.pelmora-main #server-box > button > box { border-spacing: 2px; }
+window.pelmora-main #server-box arrow { min-width: 12px; min-height: 12px; -gtk-icon-size: 12px; }
+window.pelmora-main #server-box > popover listview > row { min-height: 0; padding: 2px 4px; }
 window.pelmora-message #message { padding: 16px 24px 12px 24px; }
 window.pelmora-message #ok { margin: 0 12px 12px 12px; }
 headerbar.pelmora-caption { min-height: 0; }
 )css";
 
-constexpr std::size_t Index(Control control) {
-  return static_cast<std::size_t>(control);
+std::string CssColour(Rgb colour, std::string_view alpha = {}) {
+  const std::string rgb = std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+                          std::to_string(colour.blue);
+  return alpha.empty() ? "rgb(" + rgb + ")" : "rgba(" + rgb + ", " + std::string(alpha) + ")";
+}
+
+// The style sheet with the layout's colours and fonts in place of its $names.
+std::string StyleSheet() {
+  const std::pair<std::string_view, std::string> values[] = {
+      {"$control-face", std::string(kControlFont.face)},
+      {"$control-size", std::to_string(kControlFont.pixelHeight)},
+      {"$report-face", std::string(kReportFont.face)},
+      {"$report-size", std::to_string(kReportFont.pixelHeight)},
+      {"$report-weight", std::to_string(kReportFont.weight)},
+      {"$report-colour", CssColour(kReportColour)},
+      {"$caption-colour", CssColour(kCaptionColour)},
+      {"$caption-faint", CssColour(kCaptionColour, "0.55")},
+      {"$name-text", CssColour(kNameBoxTextColour)},
+      {"$name-background", CssColour(kNameBoxBackgroundColour)},
+  };
+  std::string css = kStyle;
+  for (const auto& [name, value] : values) {
+    for (std::size_t at = css.find(name); at != std::string::npos;
+         at = css.find(name, at + value.size())) {
+      css.replace(at, name.size(), value);
+    }
+  }
+  return css;
 }
 
 GObjectPtr<GdkTexture> TextureOf(const unsigned char* data, std::size_t size) {
@@ -124,6 +122,38 @@ Text LongestFullReport() {
   return BuildReport("Quillfen", record, ReportLayout::kFull);
 }
 
+// A widget of the row's kind with the row's text. `items` is the model a drop-down list shows.
+GtkWidget* NewControl(const ControlRow& row, GListModel* items) {
+  const std::string text(row.text);
+  switch (row.kind) {
+    case ControlKind::kGroupBox:
+      return gtk_frame_new(text.c_str());
+    case ControlKind::kLabel: {
+      GtkWidget* label = gtk_label_new(text.c_str());
+      gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+      gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+      gtk_label_set_xalign(GTK_LABEL(label), 0);
+      gtk_label_set_yalign(GTK_LABEL(label), 0);
+      // Its width is the layout's, not the unwrapped report's.
+      gtk_label_set_max_width_chars(GTK_LABEL(label), 1);
+      return label;
+    }
+    case ControlKind::kCheckBox:
+      return gtk_check_button_new_with_label(text.c_str());
+    case ControlKind::kEditBox: {
+      GtkWidget* entry = gtk_entry_new();
+      gtk_editable_set_text(GTK_EDITABLE(entry), text.c_str());
+      return entry;
+    }
+    case ControlKind::kDropDownList:
+      // A list to choose from, in the order the items come; the box owns the list.
+      return gtk_drop_down_new(items, nullptr);
+    case ControlKind::kPushButton:
+      return gtk_button_new_with_label(text.c_str());
+  }
+  return gtk_label_new(text.c_str());
+}
+
 bool IsEnterKey(guint keyval) {
   return keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
 }
@@ -137,13 +167,13 @@ MainWindow::MainWindow(std::string host)
       icon_(TextureOf(kIconFile, kIconFileSize)) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
-  gtk_css_provider_load_from_data(style_.get(), kStyle, -1);
+  gtk_css_provider_load_from_data(style_.get(), StyleSheet().c_str(), -1);
   gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(style_.get()),
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
   window_ = GTK_WINDOW(gtk_window_new());
   gtk_widget_add_css_class(GTK_WIDGET(window_), "pelmora-main");
-  gtk_window_set_title(window_, kCaption);
+  gtk_window_set_title(window_, std::string(kWindowCaption).c_str());
   gtk_window_set_titlebar(window_, NewCaptionBar(icon_.get()));
   gtk_window_set_resizable(window_, FALSE);
   // A destroyed window lingers until the event that closed it has been handled, which may be a
@@ -156,7 +186,7 @@ MainWindow::MainWindow(std::string host)
   // The keyboard goes to the name box, so Enter looks the name up at once; the name stays
   // unselected, so the first key typed does not replace it.
   gtk_entry_grab_focus_without_selecting(GTK_ENTRY(controls_[Index(Control::编辑框1)]));
-  OnWindowCreated();
+  OnWindowCreated(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -175,7 +205,7 @@ void MainWindow::Show() {
   if (window_ != nullptr) gtk_window_present(window_);
 }
 
-GtkWidget* MainWindow::ControlWidget(Control control) const {
+GtkWidget* MainWindow::ControlHandle(Control control) const {
   return window_ == nullptr ? nullptr : controls_[Index(control)];
 }
 
@@ -231,104 +261,68 @@ void MainWindow::CreateControls() {
   gtk_overlay_add_overlay(GTK_OVERLAY(client), fixed);
 
   serverItems_ = gtk_string_list_new(nullptr);
-  for (const ControlLayout& c : kLayout) {
-    GtkWidget* control = nullptr;
-    switch (c.control) {
-      case Control::分组框1:
-        control = gtk_frame_new("查询的名字：");
-        break;
-      case Control::标签1:
-        control = gtk_label_new("");
-        gtk_label_set_wrap(GTK_LABEL(control), TRUE);
-        gtk_label_set_wrap_mode(GTK_LABEL(control), PANGO_WRAP_WORD_CHAR);
-        gtk_label_set_xalign(GTK_LABEL(control), 0);
-        gtk_label_set_yalign(GTK_LABEL(control), 0);
-        // Its width is the layout's, not the unwrapped report's.
-        gtk_label_set_max_width_chars(GTK_LABEL(control), 1);
-        break;
-      case Control::选择框1:
-        control = gtk_check_button_new_with_label("只查战斗力");
-        break;
-      case Control::编辑框1: {
-        control = gtk_entry_new();
-        gtk_editable_set_text(GTK_EDITABLE(control), "Quillfen");
-        GtkEventController* keys = gtk_event_controller_key_new();
-        // Capture: the box sees each key before its text field does, and lets it through.
-        gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-        g_signal_connect(keys, "key-pressed", G_CALLBACK(&MainWindow::OnNameBoxKey), this);
-        gtk_widget_add_controller(control, keys);
-        GtkGesture* press = gtk_gesture_click_new();
-        gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), GDK_BUTTON_PRIMARY);
-        gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
-        g_signal_connect(press, "pressed", G_CALLBACK(&MainWindow::OnNameBoxPress), this);
-        gtk_widget_add_controller(control, GTK_EVENT_CONTROLLER(press));
-        break;
-      }
-      case Control::组合框1:
-        // A list to choose from, in the order the items come; the box owns the list.
-        control = gtk_drop_down_new(G_LIST_MODEL(serverItems_), nullptr);
-        break;
-      case Control::按钮1:
-        control = gtk_button_new_with_label("查询");
-        g_signal_connect(control, "clicked", G_CALLBACK(&MainWindow::OnButtonClicked), this);
-        break;
-    }
-    gtk_widget_set_name(control, c.name);
-    gtk_widget_set_size_request(control, c.width, c.height);
-    gtk_fixed_put(GTK_FIXED(fixed), control, c.left, c.top);
-    controls_[Index(c.control)] = control;
+  for (const ControlRow& row : kWindowLayout) {
+    GtkWidget* control = NewControl(row, G_LIST_MODEL(serverItems_));
+    gtk_widget_set_name(control, std::string(row.id).c_str());
+    gtk_widget_set_size_request(control, row.width, row.height);
+    gtk_fixed_put(GTK_FIXED(fixed), control, row.left, row.top);
+    controls_[Index(row.control)] = control;
   }
+
+  // The name box sees each key and each left press before its text field does (capture), and
+  // lets them through.
+  GtkWidget* nameBox = controls_[Index(Control::编辑框1)];
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(&MainWindow::OnNameBoxKey), this);
+  gtk_widget_add_controller(nameBox, keys);
+  GtkGesture* press = gtk_gesture_click_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), GDK_BUTTON_PRIMARY);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+  g_signal_connect(press, "pressed", G_CALLBACK(&MainWindow::OnNameBoxPress), this);
+  gtk_widget_add_controller(nameBox, GTK_EVENT_CONTROLLER(press));
+  g_signal_connect(controls_[Index(Control::按钮1)], "clicked",
+                   G_CALLBACK(&MainWindow::OnButtonClicked), this);
 
   // Lines of 16 pixels let the five lines of a full report (its breakdown line wraps) fit the
   // 86-pixel label; Pango's lines are taller with most faces, so the label gets the room the
   // longest report needs, and the group box and the client area follow it down if they must.
+  const ControlRow& labelRow = RowOf(Control::标签1);
+  const ControlRow& groupRow = RowOf(Control::分组框1);
   GtkWidget* label = controls_[Index(Control::标签1)];
-  labelHeight_ =
-      std::max(kLabelHeight, LaidOutHeight(label, GbkToUtf8(LongestFullReport()), kLabelWidth));
-  gtk_widget_set_size_request(label, kLabelWidth, labelHeight_);
-  const int groupHeight = std::max(kGroupHeight, kLabelTop + labelHeight_ + 4);
-  gtk_widget_set_size_request(controls_[Index(Control::分组框1)], kGroupWidth, groupHeight);
-  const int clientHeight = std::max(kClientHeight, kGroupTop + groupHeight + 10);
+  labelHeight_ = std::max(labelRow.height,
+                          LaidOutHeight(label, GbkToUtf8(LongestFullReport()), labelRow.width));
+  gtk_widget_set_size_request(label, labelRow.width, labelHeight_);
+  const int labelInGroup = labelRow.top - groupRow.top;
+  const int groupHeight = std::max(groupRow.height, labelInGroup + labelHeight_ + 4);
+  gtk_widget_set_size_request(controls_[Index(Control::分组框1)], groupRow.width, groupHeight);
+  const int clientHeight = std::max(kClientHeight, groupRow.top + groupHeight + 10);
   gtk_widget_set_size_request(area, kClientWidth, clientHeight);
-}
-
-void MainWindow::OnWindowCreated() {
-  LoadServerList(*this);
 }
 
 gboolean MainWindow::OnNameBoxKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
                                   gpointer self) {
   auto* window = static_cast<MainWindow*>(self);
-  window->OnNameBoxKeyDown(keyval);
+  OnNameBoxKeyDown(*window, IsEnterKey(keyval) ? NameBoxKey::kEnter : NameBoxKey::kOther,
+                   window->host_);
   // The handler suppresses nothing: the box still sees the key, unless a query started by it
   // ended with the window closed.
   return window->IsOpen() ? GDK_EVENT_PROPAGATE : GDK_EVENT_STOP;
 }
 
 void MainWindow::OnNameBoxPress(GtkGestureClick*, int, double, double, gpointer self) {
-  static_cast<MainWindow*>(self)->OnNameBoxLeftMouseDown();
+  OnNameBoxLeftMouseDown(*static_cast<MainWindow*>(self));
 }
 
 void MainWindow::OnButtonClicked(GtkButton*, gpointer self) {
-  static_cast<MainWindow*>(self)->OnQueryClicked();
-}
-
-void MainWindow::OnNameBoxKeyDown(guint keyval) {
-  if (IsEnterKey(keyval)) OnQueryClicked();
-}
-
-void MainWindow::OnNameBoxLeftMouseDown() {
-  SetControlText(Control::编辑框1, Text());
-}
-
-void MainWindow::OnQueryClicked() {
-  pelmora::OnQueryClicked(*this, host_);
+  auto* window = static_cast<MainWindow*>(self);
+  OnQueryClicked(*window, window->host_);
 }
 
 // --- Controls -------------------------------------------------------------------------------
 
 Text MainWindow::GetControlText(Control control) {
-  GtkWidget* widget = ControlWidget(control);
+  GtkWidget* widget = ControlHandle(control);
   if (widget == nullptr) return {};
   const char* utf8 = nullptr;
   switch (control) {
@@ -361,7 +355,7 @@ Text MainWindow::GetControlText(Control control) {
 }
 
 void MainWindow::SetControlText(Control control, std::string_view text) {
-  GtkWidget* widget = ControlWidget(control);
+  GtkWidget* widget = ControlHandle(control);
   if (widget == nullptr) return;
   const std::string utf8 = GbkToUtf8(text);
   switch (control) {
@@ -386,14 +380,14 @@ void MainWindow::SetControlText(Control control, std::string_view text) {
 }
 
 int MainWindow::GetSelectedIndex(Control box) {
-  GtkWidget* widget = ControlWidget(box);
+  GtkWidget* widget = ControlHandle(box);
   if (widget == nullptr || !GTK_IS_DROP_DOWN(widget)) return -1;
   const guint selected = gtk_drop_down_get_selected(GTK_DROP_DOWN(widget));
   return selected == GTK_INVALID_LIST_POSITION ? -1 : static_cast<int>(selected);
 }
 
 void MainWindow::SetSelectedIndex(Control box, int index) {
-  GtkWidget* widget = ControlWidget(box);
+  GtkWidget* widget = ControlHandle(box);
   if (widget == nullptr || !GTK_IS_DROP_DOWN(widget)) return;
   const int count = static_cast<int>(g_list_model_get_n_items(G_LIST_MODEL(serverItems_)));
   index = std::clamp(index, -1, count - 1);
@@ -402,7 +396,7 @@ void MainWindow::SetSelectedIndex(Control box, int index) {
 }
 
 void MainWindow::AddItem(Control box, std::string_view text) {
-  GtkWidget* widget = ControlWidget(box);
+  GtkWidget* widget = ControlHandle(box);
   if (widget == nullptr || !GTK_IS_DROP_DOWN(widget)) return;
   // Adding an item selects nothing: the drop-down would pick the first item of a box that had
   // no selection.
@@ -414,7 +408,7 @@ void MainWindow::AddItem(Control box, std::string_view text) {
 }
 
 int MainWindow::IsChecked(Control box) {
-  GtkWidget* widget = ControlWidget(box);
+  GtkWidget* widget = ControlHandle(box);
   if (widget == nullptr || !GTK_IS_CHECK_BUTTON(widget)) return 0;
   return gtk_check_button_get_active(GTK_CHECK_BUTTON(widget)) ? 1 : 0;
 }
@@ -427,7 +421,7 @@ void MainWindow::ShowMessage(std::string_view text) {
   GtkWindow* dialog = GTK_WINDOW(gtk_window_new());
   const GObjectPtr<GtkWindow> held(GTK_WINDOW(g_object_ref(dialog)));  // until the wait is over
   gtk_widget_add_css_class(GTK_WIDGET(dialog), "pelmora-message");
-  gtk_window_set_title(dialog, "信息：");
+  gtk_window_set_title(dialog, std::string(kMessageCaption).c_str());
   gtk_window_set_titlebar(dialog, NewCaptionBar(nullptr));
   gtk_window_set_resizable(dialog, FALSE);
   gtk_window_set_modal(dialog, TRUE);

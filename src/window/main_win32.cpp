@@ -1,18 +1,19 @@
 // pelmora.exe: the window program.
 #include <windows.h>
 
-#include "app/main_window.h"
 #include "lookup/profile_host.h"
 #include "win/com.h"
+#include "window/main_window_win32.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // COM for this thread before any window exists; it stays until the program ends.
   const pelmora::ComScope ole(pelmora::ComKind::kOle);
   int exitCode = 0;
   {
-    pelmora::MainWindow window(instance, std::string(pelmora::kProfileHost));
+    pelmora::MainWindow window{std::string(pelmora::kProfileHost)};
     if (!window.IsOpen()) return 1;
-    window.Show(showCommand);
+    // As the program was asked to start: Show takes the show command of its start-up.
+    window.Show();
     exitCode = pelmora::RunMessageLoop(window);
   }
   return exitCode;

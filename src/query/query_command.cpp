@@ -1,8 +1,8 @@
-#include "app/query_command.h"
+#include "query/query_command.h"
 
-#include "app/report.h"
 #include "encoding/codepage.h"
 #include "lookup/player.h"
+#include "query/report.h"
 
 namespace pelmora {
 

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "window/main_window_win32.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -7,66 +7,59 @@
 #include <string>
 #include <utility>
 
-#include "app/background_picture.h"
-#include "app/font_fallback.h"
-#include "app/query_command.h"
-#include "app/report.h"
-#include "app/res/resource_ids.h"
+#include "controls/window_layout.h"
 #include "encoding/codepage.h"
-#include "servers/server_list.h"
+#include "query/query_command.h"
+#include "query/report.h"
+#include "query/window_events.h"
+#include "window/background_picture.h"
+#include "window/font_fallback.h"
+#include "window/res/resource_ids.h"
 
 namespace pelmora {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"PelmoraMainWindow";
-constexpr int kWidth = 367;
-constexpr int kHeight = 280;
 // A fixed frame with a caption bar, the system menu and the close button; no sizing border and
 // no minimize or maximize button. No WS_CLIPCHILDREN: the group box does not paint its inside,
 // so the window must paint the picture under it.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+// A drop-down list is created as tall as its open list; its closed height follows its font.
 constexpr int kServerBoxDropHeight = 160;
 constexpr UINT_PTR kNameBoxSubclassId = 1;
 
-// Text colours over the dark picture.
-constexpr COLORREF kCaptionColour = RGB(236, 200, 112);
-constexpr COLORREF kLabelColour = RGB(250, 236, 196);
+constexpr COLORREF ColourOf(Rgb colour) {
+  return RGB(colour.red, colour.green, colour.blue);
+}
 
-struct ControlLayout {
-  Control control;
+// The window class and styles that make a control of each kind. Every control is a group of its
+// own, so the arrow keys never move the focus; Tab and Shift+Tab move between the controls with
+// WS_TABSTOP in the order of the layout.
+struct ControlClass {
   const wchar_t* className;
-  const wchar_t* text;
   DWORD style;
   DWORD exStyle;
-  int left, top, width, height;  // in the main window's client area
 };
 
-// 标签1 sits at (12, 54) inside the group box; as a sibling of the group box (a group box does not
-// pass on its children's messages) it is placed at the group box's corner plus that offset.
-constexpr int kGroupLeft = 3;
-constexpr int kGroupTop = 85;
-
-// Tab and Shift+Tab move between the controls with WS_TABSTOP in this order, the order of the
-// table; each control is a group of its own, so the arrow keys never move the focus.
-const ControlLayout kLayout[] = {
-    {Control::分组框1, L"BUTTON", L"查询的名字：", BS_GROUPBOX | WS_CLIPSIBLINGS | WS_GROUP, 0,
-     kGroupLeft, kGroupTop, 352, 156},
-    {Control::标签1, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, kGroupLeft + 12,
-     kGroupTop + 54, 328, 86},
-    {Control::选择框1, L"BUTTON", L"只查战斗力", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, 224,
-     82, 120, 16},
-    {Control::编辑框1, L"EDIT", L"Quillfen", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
-     WS_EX_CLIENTEDGE, 10, 105, 147, 20},
-    {Control::组合框1, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0,
-     166, 105, 100, kServerBoxDropHeight},
-    {Control::按钮1, L"BUTTON", L"查询", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 278, 105, 64,
-     20},
-};
-
-constexpr std::size_t Index(Control control) {
-  return static_cast<std::size_t>(control);
+ControlClass ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kGroupBox:
+      return {L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS, 0};
+    case ControlKind::kLabel:
+      return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::kCheckBox:
+      return {L"BUTTON", BS_AUTOCHECKBOX, 0};
+    case ControlKind::kEditBox:
+      return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::kDropDownList:
+      return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0};
+    case ControlKind::kPushButton:
+      return {L"BUTTON", BS_PUSHBUTTON, 0};
+  }
+  return {L"STATIC", 0, 0};
 }
+
 constexpr int ControlId(Control control) {
   return 100 + static_cast<int>(control);
 }
@@ -75,29 +68,22 @@ const wchar_t* Wide(const std::u16string& s) {
   return reinterpret_cast<const wchar_t*>(s.c_str());
 }
 
-LOGFONTW FontRequest(LONG height, LONG weight, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                     BYTE quality, BYTE pitchAndFamily, std::wstring_view face) {
+std::wstring WideOfUtf8(std::string_view utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+LOGFONTW LogFontOf(const FontRequest& request) {
   LOGFONTW font{};
-  font.lfHeight = height;
-  font.lfWeight = weight;
-  font.lfCharSet = charSet;
-  font.lfOutPrecision = outPrecision;
-  font.lfClipPrecision = clipPrecision;
-  font.lfQuality = quality;
-  font.lfPitchAndFamily = pitchAndFamily;
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  font.lfHeight = -request.pixelHeight;
+  font.lfWeight = request.weight;
+  font.lfCharSet = request.charSet;
+  font.lfOutPrecision = request.outPrecision;
+  font.lfClipPrecision = request.clipPrecision;
+  font.lfQuality = request.quality;
+  font.lfPitchAndFamily = request.pitchAndFamily;
+  WideOfUtf8(request.face).copy(font.lfFaceName, LF_FACESIZE - 1);
   return font;
-}
-
-// The label's font, field by field: 黑体, 16 pixels, normal weight, GB2312, stroke precision.
-LOGFONTW LabelFontRequest() {
-  return FontRequest(-16, 400, 134, 3, 2, 1, 2, L"黑体");
-}
-
-// Every other control: a GB2312 UI face.
-LOGFONTW ControlFontRequest() {
-  return FontRequest(-12, FW_NORMAL, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Microsoft YaHei");
 }
 
 std::wstring WideOf(std::string_view gbk) {
@@ -144,8 +130,9 @@ HICON LoadIconSized(HINSTANCE instance, int cx, int cy) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, std::string host)
-    : instance_(instance), host_(std::move(host)) {
+MainWindow::MainWindow(std::string host)
+    : instance_(GetModuleHandleW(nullptr)), host_(std::move(host)) {
+  HINSTANCE instance = instance_;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   if (!GetClassInfoExW(instance, kClassName, &wc)) {
@@ -161,16 +148,17 @@ MainWindow::MainWindow(HINSTANCE instance, std::string host)
   }
 
   picture_ = LoadPictureResource(instance, IDR_BACKGROUND);
+  nameBoxBrush_ = Brush(CreateSolidBrush(ColourOf(kNameBoxBackgroundColour)));
   bigIcon_ = Icon(LoadIconSized(instance, 48, 48));
   smallIcon_ =
       Icon(LoadIconSized(instance, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
 
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - kFrameWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - kFrameHeight) / 2;
   // WM_NCCREATE records the window; WM_CREATE makes the controls, fills the server box and
   // picks the fonts.
-  CreateWindowExW(0, kClassName, L"Pelmora V1.1", kWindowStyle, left, top, kWidth, kHeight, nullptr,
-                  nullptr, instance, this);
+  CreateWindowExW(0, kClassName, WideOfUtf8(kWindowCaption).c_str(), kWindowStyle, left, top,
+                  kFrameWidth, kFrameHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
@@ -183,9 +171,9 @@ MainWindow::~MainWindow() {
   }
 }
 
-void MainWindow::Show(int showCommand) {
+void MainWindow::Show() {
   if (window_ == nullptr) return;
-  ShowWindow(window_, showCommand);
+  ShowWindow(window_, SW_SHOWDEFAULT);
   UpdateWindow(window_);
 }
 
@@ -212,7 +200,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       CreateControls();
       RebuildBackdrop();
-      OnWindowCreated();
+      OnWindowCreated(*this);
       SetFonts();
       return 0;
     case WM_SIZE:
@@ -233,22 +221,22 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return ColourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CTLCOLOREDIT:
       if (reinterpret_cast<HWND>(lParam) != controls_[Index(Control::编辑框1)]) break;
-      // The name box stays white whatever the system colours say.
-      SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
-      SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+      // The name box keeps its colours whatever the system colours say.
+      SetTextColor(reinterpret_cast<HDC>(wParam), ColourOf(kNameBoxTextColour));
+      SetBkColor(reinterpret_cast<HDC>(wParam), ColourOf(kNameBoxBackgroundColour));
+      return reinterpret_cast<LRESULT>(nameBoxBrush_.Get());
     case WM_SETFOCUS:
       SetFocus(controls_[Index(Control::编辑框1)]);
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == ControlId(Control::按钮1) && HIWORD(wParam) == BN_CLICKED) {
-        OnQueryClicked();
+        OnQueryClicked(*this, host_);
         return 0;
       }
       // The dialog manager's answer to Enter outside the name box (which takes its Enter
       // itself): on the focused button it is a click, as in any dialog; elsewhere nothing.
       if (LOWORD(wParam) == IDOK && lParam == 0 && GetFocus() == controls_[Index(Control::按钮1)]) {
-        OnQueryClicked();
+        OnQueryClicked(*this, host_);
         return 0;
       }
       break;
@@ -266,12 +254,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::CreateControls() {
-  for (const ControlLayout& c : kLayout) {
-    HWND control = CreateWindowExW(
-        c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.left, c.top, c.width,
-        c.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(c.control))),
-        instance_, nullptr);
-    controls_[Index(c.control)] = control;
+  for (const ControlRow& row : kWindowLayout) {
+    const ControlClass kind = ClassOf(row.kind);
+    const DWORD style =
+        WS_CHILD | WS_VISIBLE | WS_GROUP | kind.style | (TakesFocus(row.kind) ? WS_TABSTOP : 0);
+    const int height = row.kind == ControlKind::kDropDownList ? kServerBoxDropHeight : row.height;
+    controls_[Index(row.control)] = CreateWindowExW(
+        kind.exStyle, kind.className, WideOfUtf8(row.text).c_str(), style, row.left, row.top,
+        row.width, height, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(row.control))), instance_, nullptr);
   }
   // With version 6 of the common controls a themed check box or group box draws its caption in
   // the theme's colour and ignores the gold that WM_CTLCOLORSTATIC sets; these two keep the
@@ -311,10 +302,10 @@ LRESULT MainWindow::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, 
       if (wParam == L'\r' || wParam == L'\n' || wParam == L'\t') return 0;
       break;
     case WM_KEYDOWN:
-      OnNameBoxKeyDown(wParam);
+      OnNameBoxKeyDown(*this, wParam == VK_RETURN ? NameBoxKey::kEnter : NameBoxKey::kOther, host_);
       break;
     case WM_LBUTTONDOWN:
-      OnNameBoxLeftMouseDown();
+      OnNameBoxLeftMouseDown(*this);
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(box, &MainWindow::NameBoxProc, kNameBoxSubclassId);
@@ -344,11 +335,11 @@ void MainWindow::SetFonts() {
     SendMessageW(serverBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
     controlTexts += item.c_str();
   }
-  labelFont_ = CreateFontFor(LabelFontRequest(), LabelTexts());
-  uiFont_ = CreateFontFor(ControlFontRequest(), controlTexts);
-  for (const ControlLayout& c : kLayout) {
-    HFONT font = c.control == Control::标签1 ? labelFont_.Get() : uiFont_.Get();
-    SendMessageW(controls_[Index(c.control)], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  labelFont_ = CreateFontFor(LogFontOf(kReportFont), LabelTexts());
+  uiFont_ = CreateFontFor(LogFontOf(kControlFont), controlTexts);
+  for (const ControlRow& row : kWindowLayout) {
+    HFONT font = row.control == Control::标签1 ? labelFont_.Get() : uiFont_.Get();
+    SendMessageW(controls_[Index(row.control)], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
 
   // The closed server box is as tall as the name box and the button where the font allows: its
@@ -365,22 +356,6 @@ void MainWindow::SetFonts() {
       SendMessageW(serverBox, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
     }
   }
-}
-
-void MainWindow::OnWindowCreated() {
-  LoadServerList(*this);
-}
-
-void MainWindow::OnNameBoxKeyDown(WPARAM keyCode) {
-  if (keyCode == VK_RETURN) OnQueryClicked();
-}
-
-void MainWindow::OnNameBoxLeftMouseDown() {
-  SetControlText(Control::编辑框1, Text());
-}
-
-void MainWindow::OnQueryClicked() {
-  pelmora::OnQueryClicked(*this, host_);
 }
 
 void MainWindow::RebuildBackdrop() {
@@ -437,7 +412,8 @@ LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
   SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, control == controls_[Index(Control::标签1)] ? kLabelColour : kCaptionColour);
+  SetTextColor(
+      dc, ColourOf(control == controls_[Index(Control::标签1)] ? kReportColour : kCaptionColour));
   return reinterpret_cast<LRESULT>(backdropBrush_.Get());
 }
 
@@ -492,7 +468,7 @@ void MainWindow::ShowMessage(std::string_view text) {
   // A closing program shows nothing more.
   if (window_ == nullptr) return;
   const std::u16string message = GbkToUtf16(text);
-  MessageBoxW(nullptr, Wide(message), L"信息：", MB_OK | MB_TASKMODAL);
+  MessageBoxW(nullptr, Wide(message), WideOfUtf8(kMessageCaption).c_str(), MB_OK | MB_TASKMODAL);
 }
 
 bool MainWindow::ProcessPendingMessages() {

@@ -1,6 +1,7 @@
-// The main window on Linux, with GTK 4: the same fixed window as the Win32 one (caption, picture,
-// icon, the six controls at the same places with the same texts) and the Controls the query
-// command, the server list and the fetch work on. Texts cross between GBK and GTK's UTF-8 here.
+// The main window with GTK 4: the controls of controls/window_layout.h over the background
+// picture, with the caption and icon of the Win32 window, and the Controls the query command, the
+// server list and the fetch work on. main_window_win32.h is the same window, with the same public
+// surface, on Windows. Texts cross between GBK and GTK's UTF-8 here.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,20 +9,16 @@
 #include <array>
 #include <string>
 
-#include "app/gobject_ptr.h"
 #include "controls/controls.h"
+#include "window/gobject_ptr.h"
 
 namespace pelmora {
 
-// The client area the controls are placed in: the Win32 window's client area under its caption
-// and fixed frame. The label and the group box may grow downwards (see LabelHeight).
-inline constexpr int kClientWidth = 361;
-inline constexpr int kClientHeight = 251;
-
 class MainWindow final : public Controls {
  public:
-  // Creates the window with its six controls and fills the server box; the window stays hidden
-  // until Show. Needs GTK initialised. Queries go to the profile service at `host`.
+  // Creates the window with its controls and fills the server box; the window stays hidden until
+  // Show. Needs GTK initialised. Queries go to the profile service at `host`. The client area is
+  // the layout's; the label and the group box may grow downwards (see LabelHeight).
   explicit MainWindow(std::string host);
   // Destroys the window if it is still open.
   ~MainWindow() override;
@@ -33,7 +30,7 @@ class MainWindow final : public Controls {
   bool IsOpen() const { return window_ != nullptr; }
   GtkWindow* Handle() const { return window_; }
   // The widget of a control; null once the window is gone.
-  GtkWidget* ControlWidget(Control control) const;
+  GtkWidget* ControlHandle(Control control) const;
   // The label's height: 86 pixels, or what the longest full report needs with the fonts Pango
   // picks here, whichever is more.
   int LabelHeight() const { return labelHeight_; }
@@ -59,14 +56,10 @@ class MainWindow final : public Controls {
 
   void Forget();
   void CreateControls();
-  void OnWindowCreated();
-  void OnNameBoxKeyDown(guint keyval);
-  void OnNameBoxLeftMouseDown();
-  void OnQueryClicked();
 
   std::string host_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
-  std::array<GtkWidget*, 6> controls_{};
+  std::array<GtkWidget*, kControlCount> controls_{};
   GtkStringList* serverItems_ = nullptr;  // the server box's items, owned by the box
   GObjectPtr<GtkCssProvider> style_;
   GObjectPtr<GdkTexture> picture_;

@@ -1,6 +1,7 @@
-// The main window: a fixed frame with a background picture, the name box, the server box, the
-// power-only check box, the query button and the result label in its group box. The window is
-// also the Controls the query command, the server list and the fetch work on. Windows only.
+// The main window with Win32: a fixed frame with a background picture and the controls of
+// controls/window_layout.h. The window is also the Controls the query command, the server list
+// and the fetch work on. main_window_gtk.h is the same window, with the same public surface, on
+// Linux.
 #pragma once
 
 #include <windows.h>
@@ -15,16 +16,18 @@ namespace pelmora {
 
 class MainWindow final : public Controls {
  public:
-  // Creates the window centred on the screen with its six controls and fills the server box;
-  // the window stays hidden until Show. Queries go to the profile service at `host`.
-  // Needs COM (OleInitialize) on the calling thread for the background picture.
-  MainWindow(HINSTANCE instance, std::string host);
+  // Creates the window centred on the screen with its controls and fills the server box; the
+  // window stays hidden until Show. Queries go to the profile service at `host`. The picture and
+  // the icon are resources of the program. Needs COM (OleInitialize) on the calling thread for
+  // the background picture.
+  explicit MainWindow(std::string host);
   // Destroys the window if it is still open, without asking the message loop to end.
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  void Show(int showCommand);
+  // Shows the window as the program was asked to start (the show command of its start-up).
+  void Show();
   // False once the window has been destroyed (closed by the user, or never created).
   bool IsOpen() const { return window_ != nullptr; }
   HWND Handle() const { return window_; }
@@ -55,11 +58,6 @@ class MainWindow final : public Controls {
 
   void CreateControls();
   void SetFonts();
-  void OnWindowCreated();
-  void OnNameBoxKeyDown(WPARAM keyCode);
-  void OnNameBoxLeftMouseDown();
-  void OnQueryClicked();
-
   void RebuildBackdrop();
   void PaintBackground(HDC dc);
   LRESULT ColourStatic(HDC dc, HWND control);
@@ -67,12 +65,13 @@ class MainWindow final : public Controls {
   HINSTANCE instance_;
   std::string host_;
   HWND window_ = nullptr;
-  std::array<HWND, 6> controls_{};
+  std::array<HWND, kControlCount> controls_{};
   bool destroyedByOwner_ = false;
 
   Bitmap picture_;       // the background as decoded, 501 x 559
   Bitmap backdrop_;      // the picture stretched to the client area
   Brush backdropBrush_;  // paints a control's background with its piece of the backdrop
+  Brush nameBoxBrush_;   // the name box's background
   Font labelFont_;
   Font uiFont_;
   Icon bigIcon_;

@@ -1,4 +1,4 @@
-#include "app/background_picture.h"
+#include "window/background_picture.h"
 
 #include <wincodec.h>
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/main_window_gtk.h"
 #include "lookup/profile_host.h"
+#include "window/main_window_gtk.h"
 
 int main() {
   // The window takes no arguments. Its program name names it to the desktop (the X11 window

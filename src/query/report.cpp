@@ -1,4 +1,4 @@
-#include "app/report.h"
+#include "query/report.h"
 
 #include "encoding/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "app/font_fallback.h"
+#include "window/font_fallback.h"
 
 #include <algorithm>
 #include <string>
