@@ -306,9 +306,8 @@ TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
 
 // Answers that end as they say are complete, an empty one too.
 TEST_F(FetchTest, WholeAnswersAreComplete) {
-  for (const std::string path :
-       {std::string(kQuillfenQuery), std::string("/test/bytes?n=0"),
-        std::string("/test/bytes?n=3000&piece=700&delay_ms=20"), std::string("/scenario/404")}) {
+  for (const char* path : {kQuillfenQuery, "/test/bytes?n=0",
+                           "/test/bytes?n=3000&piece=700&delay_ms=20", "/scenario/404"}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(Fetch(Url(path)).result.incomplete);
   }

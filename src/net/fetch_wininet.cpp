@@ -6,9 +6,12 @@
 // redirects without end keeps it waiting. So the send runs on a thread of its own while the
 // calling thread waits for it until the fetch's deadline. When the deadline passes first, the
 // calling thread closes the request handle, which on Windows makes the blocked send return at
-// once, and goes on without it: the fetch ends with no answer. (Wine's WinINet does not cancel a
-// blocked call when its handle is closed; there the thread waits on until the send ends by
-// itself, then ends, holding nothing the fetch still uses.) The body is read on the calling
+// once, and goes on without it: the fetch ends with no answer. Wine's WinINet does not cancel a
+// blocked call when its handle is closed, so closing the handle from a watchdog while the
+// calling thread itself sends would not bound the send there; with the send on its own thread,
+// the thread merely waits on until the send ends by itself, then ends, holding nothing the fetch
+// still uses. (Asynchronous WinINet would bound the send too, but it changes the handles' flags
+// and contexts and makes every read asynchronous as well.) The body is read on the calling
 // thread, as before, so the window's pump runs between the reads.
 #include <windows.h>
 #include <wininet.h>
@@ -55,6 +58,7 @@ struct SendCall {
   std::string headers;
   std::mutex mutex;
   std::condition_variable ended;
+  bool givenUp = false;  // the deadline passed: a send not yet begun must not touch the handle
   bool done = false;
   bool sent = false;  // the request went out and an answer's headers came back
 };
@@ -76,6 +80,10 @@ SendResult SendBefore(HINTERNET request, std::string headers, FetchClock::time_p
   call->headers = std::move(headers);
   try {
     std::thread([call] {
+      {
+        const std::lock_guard<std::mutex> lock(call->mutex);
+        if (call->givenUp) return;
+      }
       const bool sent = Send(*call);
       const std::lock_guard<std::mutex> lock(call->mutex);
       call->sent = sent;
@@ -88,6 +96,7 @@ SendResult SendBefore(HINTERNET request, std::string headers, FetchClock::time_p
   }
   std::unique_lock<std::mutex> lock(call->mutex);
   if (!call->ended.wait_until(lock, deadline, [&] { return call->done; })) {
+    call->givenUp = true;
     return SendResult::kOverran;
   }
   return call->sent ? SendResult::kSent : SendResult::kFailed;
