@@ -28,7 +28,8 @@ struct FetchResult {
   Bytes body;  // every byte received, in order; the body of an error status too
   // The body ended before the answer's own end: the connection failed or was reset, fewer bytes
   // came than its Content-Length said, a chunked body lacked its last chunk, a wait for the next
-  // bytes timed out, the time or size bound cut it, or the pump stopped the read.
+  // bytes timed out, the time or size bound cut it (a body of exactly maxBody bytes counts as
+  // cut: the read stops there without asking for more), or the pump stopped the read.
   bool incomplete = false;
 };
 
