@@ -172,5 +172,25 @@ TEST(Cli, Json) {
             "\"winRateBonus\":0,\"winsBonus\":0,\"soloRank\":0,\"duoRank\":0}\n");
 }
 
+// A page cut off before a field the report shows is a failed lookup, never a report of zeros.
+TEST(Cli, PageCutOff) {
+  REQUIRE_LOCAL_SERVICE(host);
+  const CliRun cut = Cli({"--host", host, "1", "~close-before-ranks"});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.output.out, "~close-before-ranks的资料信息：\n查询失败：资料页面不完整\n");
+
+  // The power-only report shows only what came.
+  const CliRun powerOnly = Cli({"--power-only", "--host", host, "1", "~close-before-ranks"});
+  EXPECT_EQ(powerOnly.status, 0);
+  EXPECT_EQ(powerOnly.output.out, "~close-before-ranks的资料信息：\n战斗力：1368\n");
+
+  const CliRun json = Cli({"--json", "--host", host, "1", "~reset-before-ranks"});
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.output.out,
+            "{\"name\":\"~reset-before-ranks\",\"server\":\"电信一\",\"serverIndex\":1,"
+            "\"outcome\":\"incomplete\",\"likes\":321,\"power\":1368,\"baseScore\":1234,"
+            "\"winRateBonus\":56,\"winsBonus\":78,\"soloRank\":0,\"duoRank\":0}\n");
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -218,16 +218,17 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
     FetchLimits limits;
     std::size_t pagePrefix;           // the body starts with this many bytes of Quillfen's page
     std::optional<std::size_t> size;  // and holds exactly this many bytes
+    bool incomplete;                  // the body ended before the answer's own end
     double atMostSeconds;
   } cases[] = {
-      {"slow", {}, page.size(), page.size(), 10},
-      {"chunked", {}, page.size(), page.size(), 5},
-      {"redirect", {}, page.size(), page.size(), 5},
-      {"close", {}, 866, 866, 5},  // the server hangs up part-way
-      {"empty", {}, 0, 0, 5},
-      {"stall", {.timeout = milliseconds(1500)}, 0, 0, 6},
-      {"huge", {.maxBody = 100000}, page.size(), 100000, 10},
-      {"trickle", {.maxReadTime = milliseconds(1500)}, bodyEnd, std::nullopt, 6},
+      {"slow", {}, page.size(), page.size(), false, 10},
+      {"chunked", {}, page.size(), page.size(), false, 5},
+      {"redirect", {}, page.size(), page.size(), false, 5},
+      {"close", {}, 866, 866, true, 5},  // the server hangs up part-way
+      {"empty", {}, 0, 0, false, 5},
+      {"stall", {.timeout = milliseconds(1500)}, 0, 0, true, 6},
+      {"huge", {.maxBody = 100000}, page.size(), 100000, true, 10},
+      {"trickle", {.maxReadTime = milliseconds(1500)}, bodyEnd, std::nullopt, true, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -236,10 +237,79 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
     if (c.size) {
       EXPECT_EQ(body.size(), *c.size);
     }
+    EXPECT_EQ(got.result.incomplete, c.incomplete);
     const int prefix = static_cast<int>(c.pagePrefix);
     EXPECT_EQ(BytesLeft(body, prefix), BytesLeft(page, prefix));
     EXPECT_LE(got.seconds, c.atMostSeconds);
     EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
+  }
+}
+
+// A page cut off part-way, by an orderly close or by a reset, is every byte that came, and
+// incomplete: its Content-Length promised more, or its chunks never reached the last one.
+TEST_F(FetchTest, SaysWhenThePageWasCutOff) {
+  const std::string page = ToString(QuillfenPage());
+  struct Case {
+    const char* scenario;
+    std::size_t cut;  // the bytes of Quillfen's page that came
+  } cases[] = {
+      {"close-before-likes", page.find("<div class=\"like\">")},
+      {"close-inside-scores", page.find(" 胜率加成分") + 2},  // inside the 胜
+      {"close-before-ranks", page.find("<div class=\"ranks\">")},
+      {"close-after-fields", page.find("<div id=\"footer\">")},
+      {"reset-before-likes", page.find("<div class=\"like\">")},
+      {"reset-inside-scores", page.find(" 胜率加成分") + 2},
+      {"reset-before-ranks", page.find("<div class=\"ranks\">")},
+      {"reset-after-fields", page.find("<div id=\"footer\">")},
+#ifndef _WIN32
+      // WinINet under Wine takes a chunked body that stops without its last chunk for whole.
+      {"chunked-close-before-ranks", page.find("<div class=\"ranks\">")},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    ASSERT_NE(c.cut, std::string::npos);
+    const Observed got = Fetch(Url(std::string("/scenario/") + c.scenario));
+    EXPECT_EQ(ToString(got.result.body), page.substr(0, c.cut));
+    EXPECT_TRUE(got.result.incomplete);
+    EXPECT_LE(got.seconds, 5);
+  }
+}
+
+// One deadline bounds the whole fetch: connecting, the headers, every redirect and the body.
+// Each answer here sends something more often than the idle bound allows for, so only the total
+// bound can end it, and the fetch must end within it and one idle bound more (with half a second
+// to spare for a loaded machine).
+TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
+  const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
+  const Bytes page = QuillfenPage();
+  struct Case {
+    const char* scenario;
+    std::size_t atMostBytes;
+  } cases[] = {
+      {"header-trickle", 0},  // a header line every 0.5 s, and never the end of them
+      {"redirect-loop", 0},   // after 0.8 s a redirect back to the same page, again and again
+      {"body-trickle", 8},    // the page one byte every 0.5 s
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const Observed got = Fetch(Url(std::string("/scenario/") + c.scenario), limits);
+    const Bytes& body = got.result.body;
+    EXPECT_LE(body.size(), c.atMostBytes);
+    EXPECT_EQ(body, BytesLeft(page, static_cast<int>(body.size())));
+    EXPECT_TRUE(got.result.incomplete);
+    EXPECT_GE(got.seconds, 2.9);
+    EXPECT_LE(got.seconds, 4.5);
+    EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
+  }
+}
+
+// Answers that end as they say are complete, an empty one too.
+TEST_F(FetchTest, WholeAnswersAreComplete) {
+  for (const char* path : {kQuillfenQuery, "/test/bytes?n=0",
+                           "/test/bytes?n=3000&piece=700&delay_ms=20", "/scenario/404"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(Fetch(Url(path)).result.incomplete);
   }
 }
 
@@ -293,12 +363,14 @@ TEST_F(FetchTest, ReturnsTheBodyOfAnErrorStatus) {
 TEST_F(FetchTest, KeepsTheFirst8MiBOfALargerBody) {
   const Observed got = Fetch(Url("/scenario/huge"));
   EXPECT_EQ(got.result.body.size(), std::size_t{8} << 20);
+  EXPECT_TRUE(got.result.incomplete);
 }
 
 // The one test that waits out the full 18-second receive time-out.
 TEST_F(FetchTest, GivesUpOnASilentServerAfterTheTimeout) {
   const Observed got = Fetch(Url("/scenario/stall"));
   EXPECT_TRUE(got.result.body.empty());
+  EXPECT_TRUE(got.result.incomplete);
   EXPECT_GE(got.seconds, 17.0);
   EXPECT_LE(got.seconds, 25.0);
 }

@@ -1,6 +1,8 @@
 // The player lookup: server values, the request URL and the page-to-record step.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "encoding/codepage.h"
 #include "local_service.h"
 #include "lookup/player.h"
@@ -38,6 +40,11 @@ std::string ProfilePage(const std::string& likes, const std::string& base, const
 
 FetchResult Answer(const std::string& body) {
   return {Bytes(body.begin(), body.end())};
+}
+
+// A body that ended before the answer's own end.
+FetchResult CutAnswer(const std::string& body) {
+  return {Bytes(body.begin(), body.end()), true};
 }
 
 TEST(ReadPlayerRecord, FullAndPowerOnly) {
@@ -106,6 +113,105 @@ TEST(ReadPlayerRecord, Outcomes) {
       EXPECT_EQ(r.power, "0") << c.label;
       EXPECT_EQ(r.likes, 0) << c.label;
       EXPECT_EQ(r.scoreParts.baseScore, 0) << c.label;
+    }
+  }
+}
+
+// A page that ended early is read as far as it goes; when a field the report shows is missing
+// from it, its zeros would be guesses, so the lookup fails instead. A complete page that simply
+// lacks a field still reads it as 0.
+TEST(ReadPlayerRecord, PagesThatEndedEarly) {
+  const std::string whole = ProfilePage("321", " 1234", " 56", " 78", "15", "27");
+  const std::string beforeRanks = whole.substr(0, whole.find("<td>5v5单排"));
+  const std::string insideScores = whole.substr(0, whole.find(" 胜率加成分") + 2);
+  const std::string beforeLikes = whole.substr(0, whole.find("<div class='likes'>"));
+  struct Case {
+    const char* label;
+    FetchResult fetched;
+    LookupOutcome full;
+    LookupOutcome powerOnly;
+  } cases[] = {
+      {"cut after every field", CutAnswer(whole.substr(0, whole.size() - 10)),
+       LookupOutcome::kFound, LookupOutcome::kFound},
+      {"cut before the ranks", CutAnswer(beforeRanks), LookupOutcome::kIncomplete,
+       LookupOutcome::kFound},
+      {"cut inside the scores", CutAnswer(insideScores), LookupOutcome::kIncomplete,
+       LookupOutcome::kIncomplete},
+      {"cut inside a number", CutAnswer(whole.substr(0, whole.find(" 56") + 2)),
+       LookupOutcome::kIncomplete, LookupOutcome::kIncomplete},
+      {"cut before the likes, no marker yet", CutAnswer(beforeLikes), LookupOutcome::kIncomplete,
+       LookupOutcome::kIncomplete},
+      {"cut before any byte", CutAnswer(""), LookupOutcome::kNoResponse,
+       LookupOutcome::kNoResponse},
+      {"whole, without the ranks", Answer(beforeRanks), LookupOutcome::kFound,
+       LookupOutcome::kFound},
+      {"whole, without any marker", Answer(beforeLikes), LookupOutcome::kNotFound,
+       LookupOutcome::kNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const PlayerRecord full = ReadPlayerRecord(c.fetched, 0);
+    EXPECT_EQ(full.outcome, c.full);
+    EXPECT_EQ(ReadPlayerRecord(c.fetched, 1).outcome, c.powerOnly);
+    if (c.full == LookupOutcome::kFound) {
+      EXPECT_EQ(full.power, "1368");
+    }
+  }
+  // What a cut page showed is still read, for those who look at the numbers.
+  const PlayerRecord cut = ReadPlayerRecord(CutAnswer(beforeRanks), 0);
+  EXPECT_EQ(cut.likes, 321);
+  EXPECT_EQ(cut.power, "1368");
+  EXPECT_EQ(cut.ranks.soloRank, 0);
+}
+
+// The outcome of whole lookups against answers that end early or never, as a user meets them:
+// the page cut at each place by an orderly close or a reset, and answers that only the total
+// bound ends (here 3 s, with 1 s without data allowed).
+TEST(LookUpPage, PagesCutOffOrNeverEnding) {
+  REQUIRE_LOCAL_SERVICE(host);
+  constexpr auto kFound = LookupOutcome::kFound;
+  constexpr auto kIncomplete = LookupOutcome::kIncomplete;
+  constexpr auto kNoResponse = LookupOutcome::kNoResponse;
+  const FetchLimits small{.timeout = std::chrono::milliseconds(1000),
+                          .maxReadTime = std::chrono::milliseconds(3000)};
+  struct Case {
+    const char* scenario;
+    LookupOutcome full;
+    LookupOutcome powerOnly;
+  } cases[] = {
+      {"close-before-likes", kIncomplete, kIncomplete},
+      {"close-inside-scores", kIncomplete, kIncomplete},
+      {"close-before-ranks", kIncomplete, kFound},
+      {"close-after-fields", kFound, kFound},
+      {"reset-before-likes", kIncomplete, kIncomplete},
+      {"reset-inside-scores", kIncomplete, kIncomplete},
+      {"reset-before-ranks", kIncomplete, kFound},
+      {"reset-after-fields", kFound, kFound},
+#ifndef _WIN32
+      // WinINet under Wine takes a chunked body that stops without its last chunk for whole.
+      {"chunked-close-before-ranks", kIncomplete, kFound},
+#endif
+      {"header-trickle", kNoResponse, kNoResponse},
+      {"redirect-loop", kNoResponse, kNoResponse},
+      {"body-trickle", kIncomplete, kIncomplete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const std::string url = "Http://" + host + "/scenario/" + c.scenario;
+    // The answers that never end take the whole bound; once is enough for them.
+    const bool bounded = c.full == kNoResponse || std::string_view(c.scenario) == "body-trickle";
+    for (const int powerOnly : {0, 1}) {
+      if (bounded && powerOnly == 1) continue;
+      const auto start = std::chrono::steady_clock::now();
+      const PlayerRecord got = LookUpPage(
+          url, powerOnly, [] { return true; }, small);
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      EXPECT_EQ(got.outcome, powerOnly == 1 ? c.powerOnly : c.full) << "powerOnly " << powerOnly;
+      if (got.outcome == kFound) {
+        EXPECT_EQ(got.power, "1368");
+      }
+      EXPECT_LE(seconds, 4.5);
     }
   }
 }

@@ -43,6 +43,9 @@ TEST(BuildReport, FailuresSayWhy) {
     r.outcome = LookupOutcome::kNotFound;
     EXPECT_EQ(BuildReport("abc", r, layout),
               GbkLiteral("abc的资料信息：\r\n查询失败：没有找到该玩家的资料"));
+    r.outcome = LookupOutcome::kIncomplete;
+    EXPECT_EQ(BuildReport("abc", r, layout),
+              GbkLiteral("abc的资料信息：\r\n查询失败：资料页面不完整"));
   }
 }
 

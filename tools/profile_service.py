@@ -16,6 +16,7 @@ import select
 import signal
 import socket
 import socketserver
+import struct
 import sys
 import threading
 import time
@@ -481,6 +482,125 @@ SCENARIOS = {
     "trickle": ProfileHandler.trickle,
     "odd": lambda out, _: out.send_page(200, "OK", ODD_PAGE),
 }
+
+
+# -- answers that test the client's bounds --------------------------------
+# Each keeps a client busy far longer than it should wait, while never going
+# quiet for long: the headers one line at a time, a redirect back to the same
+# page after a wait, again and again, or the body one byte at a time. The
+# short forms suit tests with small bounds and give up after a while, so a
+# client without an overall bound fails such a test in seconds, not minutes;
+# the "-slow" forms wait as long as a stuck real server does, for timing a
+# whole lookup against the real bounds.
+
+QUICK_ANSWER_SECONDS = 20  # how long the short forms keep going
+
+
+def trickle_headers(out, request, every, lasts):
+    """The status line, then one header line every `every` seconds for
+    `lasts` seconds, never the blank line that ends them."""
+    out.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    out.status = 200
+    out.connection.sendall(f"HTTP/1.1 200 OK\r\nServer: {SERVER_NAME}\r\nConnection: close\r\n".encode())
+    deadline = time.monotonic() + lasts
+    line = 0
+    while time.monotonic() < deadline and not out.server.stopping.wait(every):
+        line += 1
+        out.connection.sendall(b"X-Trickle: %d\r\n" % line)
+
+
+def redirect_loop(out, request, after, hops):
+    """After `after` seconds, a 302 back to the URL that was asked for, with
+    the hop counter in its query ("hop=N") one higher; after `hops` of them,
+    Quillfen's page."""
+    if out.server.stopping.wait(after):
+        return
+    target = request.target.decode("latin-1")
+    hop = 0
+    path, _, query = target.partition("?")
+    pairs = [pair for pair in query.split("&") if pair]
+    for pair in pairs:
+        if pair.startswith("hop=") and pair[4:].isdigit():
+            hop = int(pair[4:])
+    if hop >= hops:
+        out.send_page(200, "OK", QUILLFEN.page())
+        return
+    pairs = [pair for pair in pairs if not pair.startswith("hop=")] + [f"hop={hop + 1}"]
+    host, port = out.server.server_address[:2]
+    location = f"http://{host}:{port}{path}?" + "&".join(pairs)
+    body = b"<html><head><title>302 Found</title></head><body><h1>Found</h1></body></html>\r\n"
+    out.send_page(302, "Found", body, extra=[("Location", location)])
+
+
+def trickle_body(out, request, every, lasts):
+    """Quillfen's page with its length announced, one byte every `every`
+    seconds for `lasts` seconds."""
+    out.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    page = QUILLFEN.page()
+    out.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Content-Length", str(len(page)))])
+    deadline = time.monotonic() + lasts
+    for at in range(len(page)):
+        if at and (out.server.stopping.wait(every) or time.monotonic() > deadline):
+            return
+        out.send_body(page[at : at + 1])
+
+
+# -- pages cut off part-way -------------------------------------------------
+# Quillfen's page with its whole length announced (or sent chunked), cut at a
+# chosen place; then the connection closes in order (FIN) or is reset (RST).
+# "after-fields" cuts in the trailing HTML, after every field the client reads.
+
+CUT_PLACES = {  # where the page stops: the offset of the first byte not sent
+    "before-likes": lambda page: page.find('<div class="like">'.encode()),
+    # inside the 胜 of " 胜率加成分": the base score's right marker is incomplete
+    "inside-scores": lambda page: page.find(" 胜率加成分".encode()) + 2,
+    "before-ranks": lambda page: page.find(b'<div class="ranks">'),
+    "after-fields": lambda page: page.find(b'<div id="footer">'),
+}
+
+
+def reset_connection(out):
+    """Ends the connection with a reset instead of an orderly close."""
+    time.sleep(0.1)  # let what was sent reach the client first
+    sock = socket.socket(fileno=out.connection.detach())
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    sock.close()
+
+
+def send_cut(out, request, place, ending, chunked=False):
+    page = QUILLFEN.page()
+    sent = page[: CUT_PLACES[place](page)]
+    out.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    if chunked:
+        out.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Transfer-Encoding", "chunked")])
+        half = len(sent) // 2
+        for chunk in (sent[:half], sent[half:]):
+            out.send_body(b"%X\r\n" % len(chunk) + chunk + b"\r\n")
+    else:
+        out.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Content-Length", str(len(page)))])
+        out.send_body(sent)
+    if ending == "reset":
+        reset_connection(out)
+
+
+BOUND_SCENARIOS = {
+    "header-trickle": lambda out, request: trickle_headers(out, request, 0.5, QUICK_ANSWER_SECONDS),
+    "header-trickle-slow": lambda out, request: trickle_headers(out, request, 10, LONG_ANSWER_SECONDS),
+    "redirect-loop": lambda out, request: redirect_loop(out, request, 0.8, QUICK_ANSWER_SECONDS / 0.8),
+    "redirect-loop-slow": lambda out, request: redirect_loop(out, request, 15, LONG_ANSWER_SECONDS / 15),
+    "body-trickle": lambda out, request: trickle_body(out, request, 0.5, QUICK_ANSWER_SECONDS),
+    "body-trickle-slow": lambda out, request: trickle_body(out, request, 10, LONG_ANSWER_SECONDS),
+}
+for _ending in ("close", "reset"):
+    for _place in CUT_PLACES:
+        BOUND_SCENARIOS[f"{_ending}-{_place}"] = (
+            lambda out, request, place=_place, ending=_ending: send_cut(out, request, place, ending))
+BOUND_SCENARIOS["chunked-close-before-ranks"] = (
+    lambda out, request: send_cut(out, request, "before-ranks", "close", chunked=True))
+# Endless, or ending only after many seconds: too slow for a test that reads every scenario.
+LONG_SCENARIOS = {"header-trickle", "header-trickle-slow", "redirect-loop", "redirect-loop-slow",
+                  "body-trickle", "body-trickle-slow"}
+SCENARIOS.update(BOUND_SCENARIOS)
 
 SCENARIO_PREFIX = "/scenario/"
 

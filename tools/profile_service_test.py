@@ -264,6 +264,8 @@ class ScenarioTest(ServiceTestCase):
 
     def test_both_routes_reach_each_scenario(self):
         skipped = {"stall", "trickle", "huge"}  # endless, or 9 MiB that test_huge_body reads
+        skipped |= profile_service.LONG_SCENARIOS  # BoundScenarioTest reads these
+        skipped |= {name for name in profile_service.SCENARIOS if name.startswith("reset-")}
         names = sorted(set(profile_service.SCENARIOS) - skipped)
         self.assertIn("odd", names)
         for name in names:
@@ -368,6 +370,90 @@ class ScenarioTest(ServiceTestCase):
                                              "winsBonus": 78, "soloRank": 15, "duoRank": 27})
 
 
+class BoundScenarioTest(ServiceTestCase):
+    """The answers that outlast a client's bounds, and the pages cut off part-way."""
+
+    def read_for(self, target, seconds):
+        """What arrives for `seconds` after the request, and how the answer
+        ended: "close", "reset", or "open" when it was still going."""
+        with socket.create_connection(("127.0.0.1", self.port), timeout=seconds + 5) as sock:
+            sock.sendall(b"GET " + target.encode("latin-1") + b" HTTP/1.1\r\nHost: h\r\n\r\n")
+            data, stop = b"", time.monotonic() + seconds
+            while True:
+                left = stop - time.monotonic()
+                if left <= 0:
+                    return data, "open"
+                sock.settimeout(left)
+                try:
+                    piece = sock.recv(65536)
+                except socket.timeout:
+                    return data, "open"
+                except ConnectionResetError:
+                    return data, "reset"
+                if not piece:
+                    return data, "close"
+                data += piece
+
+    def test_header_trickle_never_ends_its_headers(self):
+        data, ending = self.read_for("/scenario/header-trickle", 1.7)
+        self.assertEqual(ending, "open")
+        self.assertTrue(data.startswith(b"HTTP/1.1 200 OK\r\n"))
+        self.assertIn(b"\r\nX-Trickle: 1\r\n", data)
+        self.assertIn(data.count(b"X-Trickle:"), (2, 3))
+        self.assertNotIn(b"\r\n\r\n", data)
+
+    def test_redirect_loop_leads_back_to_itself(self):
+        started = time.monotonic()
+        status, headers, _, _ = get(self.port, detail_target("电信一", "~redirect-loop"))
+        self.assertGreater(time.monotonic() - started, 0.75)
+        self.assertEqual(status, 302)
+        prefix = f"http://127.0.0.1:{self.port}"
+        self.assertEqual(headers["location"], prefix + detail_target("电信一", "~redirect-loop") + "&hop=1")
+        status, headers, _, _ = get(self.port, "/scenario/redirect-loop?a=b&hop=7")
+        self.assertEqual(headers["location"], prefix + "/scenario/redirect-loop?a=b&hop=8")
+        # The short form gives up after 20 seconds' worth of hops.
+        status, _, body, _ = get(self.port, "/scenario/redirect-loop?hop=25")
+        self.assertEqual((status, body), (200, self.quillfen()))
+
+    def test_body_trickle_sends_a_byte_at_a_time(self):
+        data, ending = self.read_for("/scenario/body-trickle", 1.3)
+        self.assertEqual(ending, "open")
+        head, _, body = data.partition(b"\r\n\r\n")
+        self.assertIn(f"Content-Length: {len(self.quillfen())}".encode(), head)
+        self.assertIn(len(body), (2, 3))
+        self.assertTrue(self.quillfen().startswith(body))
+
+    def test_cut_pages(self):
+        page = self.quillfen()
+        every = {"likes": 321, "baseScore": 1234, "winRateBonus": 56, "winsBonus": 78,
+                 "soloRank": 15, "duoRank": 27}
+        cases = [  # (place, the fields a client still finds)
+            ("before-likes", {}),
+            ("inside-scores", {"likes": 321}),
+            ("before-ranks", {"likes": 321, "baseScore": 1234, "winRateBonus": 56, "winsBonus": 78}),
+            ("after-fields", every),
+        ]
+        for place, found in cases:
+            for ending in ("close", "reset"):
+                with self.subTest(place=place, ending=ending):
+                    data, how = self.read_for(f"/scenario/{ending}-{place}", 5)
+                    self.assertEqual(how, ending)
+                    head, _, body = data.partition(b"\r\n\r\n")
+                    self.assertIn(f"Content-Length: {len(page)}".encode(), head)
+                    self.assertTrue(page.startswith(body))
+                    self.assertLess(len(body), len(page))
+                    self.assertEqual(read_fields(body), {field: found.get(field, 0) for field in every})
+        # A chunked page cut before the ranks: whole chunks, but no last chunk.
+        data, how = self.read_for("/scenario/chunked-close-before-ranks", 5)
+        self.assertEqual(how, "close")
+        head, _, body = data.partition(b"\r\n\r\n")
+        self.assertIn(b"Transfer-Encoding: chunked", head)
+        with self.assertRaises(ValueError):
+            dechunk(body)  # runs out of chunks before the one of size 0
+        joined = b"".join(dechunk(body + b"0\r\n\r\n")[0])
+        self.assertEqual(joined, page[: page.find(b'<div class="ranks">')])
+
+
 class HelperTest(ServiceTestCase):
     def test_echo_returns_the_request_bytes(self):
         requests = [
@@ -453,7 +539,7 @@ class NeutralAnswerTest(ServiceTestCase):
         targets += [detail_target("电信一", "Nobody"), "/test/echo", "/test/bytes?n=10", "/test/bytes",
                     "/test/zeros", "/nowhere", "/scenario/big?size=5000"]
         targets += ["/scenario/" + name for name in sorted(profile_service.SCENARIOS)
-                    if name not in ("stall", "huge", "big")]
+                    if name not in ("stall", "huge", "big", "redirect-loop-slow")]
         requests = [b"GET " + target.encode() + b" HTTP/1.1\r\n\r\n" for target in targets]
         requests += [b"POST / HTTP/1.1\r\n\r\n", b"HEAD /test/zeros HTTP/1.1\r\n\r\n", b"GET /\r\n\r\n",
                      b"GET /" + b"a" * 70000 + b" HTTP/1.1\r\n\r\n",
@@ -471,7 +557,7 @@ class NeutralAnswerTest(ServiceTestCase):
                 sock.settimeout(max(stop - time.monotonic(), 0.01))
                 try:
                     piece = sock.recv(65536)
-                except socket.timeout:
+                except (socket.timeout, ConnectionResetError):
                     break
                 if not piece:
                     break

@@ -181,6 +181,8 @@ std::string_view OutcomeName(LookupOutcome outcome) {
       return "not-found";
     case LookupOutcome::kNoResponse:
       return "no-response";
+    case LookupOutcome::kIncomplete:
+      return "incomplete";
   }
   return "no-response";
 }

@@ -38,6 +38,29 @@ int Read(std::string_view page, const Markers& markers) {
   return ReadPageNumber(page, markers.left, markers.right);
 }
 
+// Whether the page holds a field: its left marker, and its right marker after that.
+bool Holds(std::string_view page, const Markers& markers) {
+  const int left = FindText(page, markers.left, 1, true);
+  if (left == -1) return false;
+  const std::string_view tail =
+      page.substr(static_cast<std::size_t>(left - 1) + markers.left.size());
+  return FindText(tail, markers.right, 1, true) != -1;
+}
+
+// Whether a page that ended early lacks a field the lookup reads: then its zeros would be
+// guesses, not the player's numbers.
+bool LacksAField(std::string_view page, int powerOnly) {
+  const PageMarkers& fields = Fields();
+  for (const Markers* field : {&fields.baseScore, &fields.winRateBonus, &fields.winsBonus}) {
+    if (!Holds(page, *field)) return true;
+  }
+  if (powerOnly == 1) return false;
+  for (const Markers* field : {&fields.likes, &fields.soloRank, &fields.duoRank}) {
+    if (!Holds(page, *field)) return true;
+  }
+  return false;
+}
+
 // Decodes the page as the fetch reads it, in the fetch's own buffer (the bytes up to the first
 // zero, as BytesToText would cut them), so the raw page and the decoded one are never both held.
 class DecodingSink final : public BodySink {
@@ -60,7 +83,7 @@ class DecodingSink final : public BodySink {
   bool sawBytes_ = false;
 };
 
-PlayerRecord RecordFromPage(std::string_view page, bool noBody, int powerOnly) {
+PlayerRecord RecordFromPage(std::string_view page, bool noBody, bool cutShort, int powerOnly) {
   const PageMarkers& fields = Fields();
   PlayerRecord record;
   if (powerOnly != 1) record.likes = Read(page, fields.likes);
@@ -76,6 +99,8 @@ PlayerRecord RecordFromPage(std::string_view page, bool noBody, int powerOnly) {
 
   if (noBody) {
     record.outcome = LookupOutcome::kNoResponse;
+  } else if (cutShort && LacksAField(page, powerOnly)) {
+    record.outcome = LookupOutcome::kIncomplete;
   } else if (FindText(page, fields.baseScore.left, 1, true) == -1) {
     record.outcome = LookupOutcome::kNotFound;
   } else {
@@ -107,7 +132,7 @@ PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly) {
   const std::string_view body(reinterpret_cast<const char*>(fetched.body.data()),
                               fetched.body.size());
   const Text page = PercentDecode(body);
-  return RecordFromPage(page, fetched.body.empty(), powerOnly);
+  return RecordFromPage(page, fetched.body.empty(), fetched.incomplete, powerOnly);
 }
 
 PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, const Pump& pump,
@@ -115,10 +140,11 @@ PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, 
   return LookUpPage(PlayerPageUrl(host, serverIndex, name), powerOnly, pump);
 }
 
-PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump) {
+PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump,
+                        const FetchLimits& limits) {
   DecodingSink page;
-  const FetchResult fetched = FetchUrl(url, pump, page);
-  return RecordFromPage(page.Page(fetched.body), !page.SawBytes(), powerOnly);
+  const FetchResult fetched = FetchUrl(url, pump, page, limits);
+  return RecordFromPage(page.Page(fetched.body), !page.SawBytes(), fetched.incomplete, powerOnly);
 }
 
 }  // namespace pelmora

@@ -21,6 +21,7 @@ enum class LookupOutcome {
   kFound,       // the page holds the base-score marker
   kNotFound,    // the service answered with a page without it
   kNoResponse,  // no page: unreachable, timed out, or an empty body
+  kIncomplete,  // the page ended early, before a field the report shows
 };
 
 struct PlayerRecord {
@@ -38,13 +39,15 @@ Text ServerNameForIndex(int serverIndex);
 // encoded name.
 Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name);
 
-// Power-only mode applies when powerOnly is 1. The pump runs before every read of the page.
+// Power-only mode applies when powerOnly is 1; it reads, and its report shows, the three score
+// parts, while full mode reads every field. The pump runs before every read of the page.
 PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, const Pump& pump,
                          std::string_view host);
 
 // QueryPlayer's fetch and reading of the page, for a page at any URL. The page is decoded as it
 // arrives, in the buffer it arrives in.
-PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump);
+PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump,
+                        const FetchLimits& limits = {});
 
 // The page-to-record step of a lookup for a body fetched whole: decode it and read every field.
 PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly);

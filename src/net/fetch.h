@@ -16,14 +16,21 @@ namespace pelmora {
 using Pump = std::function<bool()>;
 
 struct FetchLimits {
-  std::chrono::milliseconds timeout{18000};  // connect, send and receive, each
+  // Connecting, and each wait for the answer in which nothing at all arrives.
+  std::chrono::milliseconds timeout{18000};
   std::size_t maxBody = std::size_t{8} << 20;
-  std::chrono::milliseconds maxReadTime{120000};  // the whole read loop
+  // The whole fetch: connecting, sending, the headers, every redirect and the body together.
+  std::chrono::milliseconds maxReadTime{120000};
 };
 
 struct FetchResult {
   // Empty when nothing could be opened, connected, sent or read: the service gave no answer.
   Bytes body;  // every byte received, in order; the body of an error status too
+  // The body ended before the answer's own end: the connection failed or was reset, fewer bytes
+  // came than its Content-Length said, a chunked body lacked its last chunk, a wait for the next
+  // bytes timed out, the time or size bound cut it (a body of exactly maxBody bytes counts as
+  // cut: the read stops there without asking for more), or the pump stopped the read.
+  bool incomplete = false;
 };
 
 FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits = {});

@@ -284,7 +284,8 @@ std::unique_ptr<Hop> StartHop(CURLM* multi, Receiver& receiver, std::string_view
 // Drives the transfer, following redirects, and hands the body over to the reads.
 class CurlReader final : public BodyReader {
  public:
-  CurlReader(std::string_view url, const FetchLimits& limits, Bytes& buffer)
+  CurlReader(std::string_view url, const FetchLimits& limits, Clock::time_point deadline,
+             Bytes& buffer)
       : url_(url), limits_(limits) {
     receiver_.buffer = &buffer;
     receiver_.room = limits.maxBody;
@@ -295,9 +296,9 @@ class CurlReader final : public BodyReader {
     const std::string target = RequestTarget(UrlPath(url));
     receiver_.requestUrl = ParsableUrl(authority, target);
     hop_ = StartHop(multi_.get(), receiver_, url_, "http://" + authority + "/", &target, limits_);
-    // Like the send on Windows, this first wait covers connecting, sending and the response
-    // headers, and is not part of the read time.
-    WaitForData(std::nullopt);
+    // Like the send on Windows, this first wait covers connecting, sending, the headers and every
+    // redirect; the fetch's deadline bounds it as it bounds the body.
+    WaitForData(deadline);
   }
 
   std::size_t Read(std::size_t at, std::size_t most, Clock::time_point deadline) override {
@@ -308,10 +309,12 @@ class CurlReader final : public BodyReader {
     return count;
   }
 
+  bool Complete() const override { return complete_; }
+
  private:
   // Runs the transfer until body bytes wait in the buffer, the body has ended or failed, nothing
   // has arrived for the receive time-out, or the deadline has passed.
-  void WaitForData(std::optional<Clock::time_point> deadline) {
+  void WaitForData(Clock::time_point deadline) {
     const auto waitStart = Clock::now();
     while (hop_ && receiver_.Ahead() == 0) {
       if (receiver_.paused) {
@@ -322,9 +325,12 @@ class CurlReader final : public BodyReader {
       }
       int running = 0;
       curl_multi_perform(multi_.get(), &running);
-      if (HopFinished()) {
+      if (const std::optional<CURLcode> result = HopFinished()) {
         const std::string next = receiver_.next;
         hop_.reset();
+        // A transfer that ends in an error (reset, short of its length, an unfinished chunked
+        // body, the body limit) has delivered only part of the page.
+        complete_ = next.empty() && receiver_.responded && *result == CURLE_OK;
         if (!next.empty()) {
           ++receiver_.redirects;
           receiver_.requestUrl = next;
@@ -336,7 +342,7 @@ class CurlReader final : public BodyReader {
 
       const auto now = Clock::now();
       const auto idleEnd = std::max(waitStart, receiver_.lastActivity) + limits_.timeout;
-      const auto end = deadline ? std::min(idleEnd, *deadline) : idleEnd;
+      const auto end = std::min(idleEnd, deadline);
       if (now >= end) {
         hop_.reset();
         break;
@@ -347,13 +353,14 @@ class CurlReader final : public BodyReader {
     }
   }
 
-  bool HopFinished() {
+  // The result of the transfer when it has ended.
+  std::optional<CURLcode> HopFinished() {
     int queued = 0;
-    bool finished = false;
+    std::optional<CURLcode> result;
     while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
-      if (message->msg == CURLMSG_DONE) finished = true;
+      if (message->msg == CURLMSG_DONE) result = message->data.result;
     }
-    return finished;
+    return result;
   }
 
   std::string_view url_;
@@ -361,13 +368,14 @@ class CurlReader final : public BodyReader {
   Receiver receiver_;
   MultiHandle multi_;
   std::unique_ptr<Hop> hop_;  // after multi_: a hop leaves the multi handle before it closes
+  bool complete_ = false;     // the last transfer ended where its answer said it ends
 };
 
 }  // namespace
 
 std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
-                                        Bytes& buffer) {
-  return std::make_unique<CurlReader>(url, limits, buffer);
+                                        Clock::time_point deadline, Bytes& buffer) {
+  return std::make_unique<CurlReader>(url, limits, deadline, buffer);
 }
 
 }  // namespace pelmora

@@ -38,11 +38,16 @@ class BodyReader {
   // on and returns their count: 0 at the end of the body, after a failure, or when the deadline
   // has passed. Bytes the platform received ahead of the reads wait in the buffer after them.
   virtual std::size_t Read(std::size_t at, std::size_t most, FetchClock::time_point deadline) = 0;
+
+  // After a read of 0: whether the body ended where the answer says it ends (its Content-Length,
+  // its last chunk, or the close of an answer that names no length).
+  virtual bool Complete() const = 0;
 };
 
-// Opens a request for url and sends it, waiting at most the limits' time-outs; the body will be
-// read into buffer, which outlives the reader. Null when nothing could be opened at all.
+// Opens a request for url and sends it, waiting at most the limits' time-out for each step and
+// never past the deadline, redirects and the answer's headers included; the body will be read
+// into buffer, which outlives the reader. Null when nothing could be opened at all.
 std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
-                                        Bytes& buffer);
+                                        FetchClock::time_point deadline, Bytes& buffer);
 
 }  // namespace pelmora

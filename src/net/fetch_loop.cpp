@@ -1,6 +1,6 @@
 // The read loop of FetchUrl, the same on every platform: the pump before each read, reads of at
-// most 512 bytes, and the limits of 8 MiB of body and 120 seconds of reading, after which the
-// loop keeps what it has read.
+// most 512 bytes, and the limits of 8 MiB of body and 120 seconds for the whole fetch, after
+// which the loop keeps what it has read and says the body is incomplete.
 #include <algorithm>
 
 #include "net/fetch.h"
@@ -22,20 +22,24 @@ class KeepAll final : public BodySink {
 FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const FetchLimits& limits,
                   const ReadObserver& observeRead) {
   FetchResult result;
+  result.incomplete = true;  // until the body is seen to end where the answer says
   Bytes& buffer = result.body;
-  const std::unique_ptr<BodyReader> reader = OpenRequest(url, limits, buffer);
+  const auto deadline = FetchClock::now() + limits.maxReadTime;
+  const std::unique_ptr<BodyReader> reader = OpenRequest(url, limits, deadline, buffer);
   if (!reader) return result;
 
   std::size_t read = 0;     // body bytes read, all told
   std::size_t at = 0;       // where the next read lands
   std::size_t settled = 0;  // the buffer's length after the sink's last turn
-  const auto deadline = FetchClock::now() + limits.maxReadTime;
   while (read < limits.maxBody && FetchClock::now() < deadline) {
     if (pump && !pump()) break;
     const std::size_t count =
         reader->Read(at, std::min(kFetchReadSize, limits.maxBody - read), deadline);
     if (observeRead) observeRead(count);
-    if (count == 0) break;
+    if (count == 0) {
+      result.incomplete = !reader->Complete();
+      break;
+    }
     read += count;
     at += count;
     // The sink's turn comes when nothing waits behind the reads, so it may move what it keeps.

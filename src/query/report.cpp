@@ -13,6 +13,7 @@ struct ReportTexts {
   Text ranks = GbkLiteral(" (单排/双排)");
   Text noResponse = GbkLiteral("查询失败：资料服务没有响应");
   Text notFound = GbkLiteral("查询失败：没有找到该玩家的资料");
+  Text incomplete = GbkLiteral("查询失败：资料页面不完整");
 };
 
 }  // namespace
@@ -25,6 +26,8 @@ Text BuildReport(std::string_view name, const PlayerRecord& record, ReportLayout
       return ConcatText({name, kTexts.header, kTexts.noResponse});
     case LookupOutcome::kNotFound:
       return ConcatText({name, kTexts.header, kTexts.notFound});
+    case LookupOutcome::kIncomplete:
+      return ConcatText({name, kTexts.header, kTexts.incomplete});
     case LookupOutcome::kFound:
       break;
   }

@@ -103,8 +103,8 @@ std::string PrintableAscii() {
 std::wstring LabelTexts() {
   std::string shown = PrintableAscii();
   PlayerRecord record;
-  for (LookupOutcome outcome :
-       {LookupOutcome::kFound, LookupOutcome::kNotFound, LookupOutcome::kNoResponse}) {
+  for (LookupOutcome outcome : {LookupOutcome::kFound, LookupOutcome::kNotFound,
+                                LookupOutcome::kNoResponse, LookupOutcome::kIncomplete}) {
     record.outcome = outcome;
     for (ReportLayout layout : {ReportLayout::kFull, ReportLayout::kPowerOnly}) {
       shown += BuildReport("", record, layout);

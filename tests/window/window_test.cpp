@@ -420,6 +420,8 @@ TEST_F(MainWindowTest, LabelFontDrawsEveryReport) {
        BuildReport("Quillfen", FailedRecord(LookupOutcome::kNoResponse), ReportLayout::kFull)},
       {"not found",
        BuildReport("Quillfen", FailedRecord(LookupOutcome::kNotFound), ReportLayout::kFull)},
+      {"incomplete page",
+       BuildReport("Quillfen", FailedRecord(LookupOutcome::kIncomplete), ReportLayout::kFull)},
       {"any typed name", BuildReport(PrintableAscii(), found, ReportLayout::kPowerOnly)},
   };
   for (const auto& c : cases) {
