@@ -365,6 +365,8 @@ class CurlReader final : public BodyReader {
 
 }  // namespace
 
+void AllowParallelFetches(int) {}
+
 std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
                                         Bytes& buffer) {
   return std::make_unique<CurlReader>(url, limits, buffer);
