@@ -20,13 +20,13 @@ namespace pelmora {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: pelmora-cli [--host HOST[:PORT]] [--power-only] [--json] [--jobs N] SERVER NAME "
-    "[NAME...]\n"
+    "usage: pelmora-cli [--host HOST[:PORT]] [--power-only] [--json] [--jobs N]\n"
+    "                   SERVER NAME [NAME...]\n"
     "       pelmora-cli --list-servers\n"
     "       pelmora-cli --help | --version\n"
     "\n"
-    "Looks up players' combat power on the profile service and prints the reports in the order\n"
-    "of the names, an empty line between two (--json: one JSON object a line).\n"
+    "Looks up players' combat power on the profile service and prints the reports\n"
+    "in the order of the names, an empty line between two; --json: one a line.\n"
     "SERVER is a server index 1..24, a display name (艾欧尼亚) or a server value (电信一).\n"
     "A NAME of - reads names from standard input, one a line.\n"
     "--jobs N looks up at most N names at once (1..16, default 6).\n"
