@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -17,13 +16,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What the tasks of one run saw: how many ran at once, how far ahead of the deliveries one
-// started, and whether a task was ever run on the delivering thread.
+// What the tasks of one run saw: how many ran at once, and how far ahead of the deliveries one
+// started.
 struct Watch {
   std::mutex mutex;
-  std::condition_variable changed;
   int running = 0;
   int mostRunning = 0;
+  bool reached = false;  // mostRunning has come to what the case expects
   std::size_t delivered = 0;
   std::size_t mostAhead = 0;  // a task's index at its start, less the deliveries made by then
 };
@@ -49,25 +48,28 @@ TEST(RunInOrder, DeliversInOrderWithinTheLimits) {
           std::unique_lock lock(watch.mutex);
           watch.mostAhead = std::max(watch.mostAhead, index - watch.delivered);
           watch.mostRunning = std::max(watch.mostRunning, ++watch.running);
-          watch.changed.notify_all();
-          // The first tasks wait until as many run as should run at once: a pool that ran fewer
+          watch.reached = watch.reached || watch.running == c.mostAtOnce;
+          // The first tasks wait until as many have run at once as should: a pool that ran fewer
           // would leave them waiting out the bound.
-          if (index < static_cast<std::size_t>(c.mostAtOnce)) {
-            watch.changed.wait_for(lock, 10s, [&] { return watch.running >= c.mostAtOnce; });
+          const auto end = std::chrono::steady_clock::now() + 10s;
+          while (index < static_cast<std::size_t>(c.mostAtOnce) && !watch.reached &&
+                 std::chrono::steady_clock::now() < end) {
+            lock.unlock();
+            std::this_thread::sleep_for(1ms);
+            lock.lock();
           }
-          const int seen = watch.running;
           lock.unlock();
           // Later tasks finish first: the sleep shrinks with the index.
           std::this_thread::sleep_for(std::chrono::microseconds(200 * ((c.count - index) % 7)));
           lock.lock();
           --watch.running;
-          return std::to_string(index) + "/" + std::to_string(seen);
+          return std::to_string(index);
         },
         [&](std::size_t index, std::string result) {
           const std::lock_guard lock(watch.mutex);
           ++watch.delivered;
           order.push_back(index);
-          EXPECT_EQ(result.substr(0, result.find('/')), std::to_string(index));
+          EXPECT_EQ(result, std::to_string(index));
         });
     std::vector<std::size_t> expected(c.count);
     for (std::size_t k = 0; k < c.count; ++k) expected[k] = k;
