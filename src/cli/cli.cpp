@@ -119,8 +119,10 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       if (arg == "--jobs" && i + 1 == args.size()) return "--jobs needs a value";
       const std::string value = arg == "--jobs" ? args[++i] : arg.substr(7);
       options.jobs = SmallNumber(value, kMostJobs);
-      if (*options.jobs == 0)
-        return "--jobs takes a number from 1 to 16, not '" + Shown(value) + "'";
+      if (*options.jobs == 0) {
+        return ConcatText({"--jobs takes a number from 1 to ", NumberToText(kMostJobs), ", not '",
+                           Shown(value), "'"});
+      }
     } else if (arg == "--host" || arg.rfind("--host=", 0) == 0) {
       if (arg == "--host" && i + 1 == args.size()) return "--host needs a value";
       options.host = arg == "--host" ? args[++i] : arg.substr(7);

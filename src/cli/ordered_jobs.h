@@ -22,13 +22,14 @@ struct JobLimits {
 // every one before it are done. Task k starts only once the result of task k - window has been
 // delivered, so however many tasks there are, at most `window` results wait: a slow task holds
 // up the delivery of those after it, and the others run on up to the window's end meanwhile.
-// With one job the tasks run on the calling thread. task must not throw; when deliver throws,
-// the running tasks finish, no other starts, and the exception goes on to the caller.
+// With one job, or one task, the tasks run on the calling thread. task must not throw; when
+// deliver throws, the running tasks finish, no other starts, and the exception goes on to the
+// caller.
 template <typename Task, typename Deliver>
 void RunInOrder(std::size_t count, JobLimits limits, const Task& task, const Deliver& deliver) {
   const std::size_t window = std::max<std::size_t>(limits.window, 1);
   const std::size_t jobs = std::clamp<std::size_t>(limits.jobs, 1, window);
-  if (jobs == 1) {
+  if (jobs == 1 || count <= 1) {
     for (std::size_t index = 0; index < count; ++index) deliver(index, task(index));
     return;
   }
