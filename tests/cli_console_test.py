@@ -117,6 +117,26 @@ class SeveralNamesTest(unittest.TestCase):
                 shown = [re.match(r'\{"name":"((?:[^"\\]|\\.)*)"', line).group(1) for line in lines]
                 self.assertEqual(shown, [n.replace("\x1a", "\\u001a") for n in names])
 
+    def test_names_typed_at_a_terminal(self):
+        if "wine" in os.path.basename(PROGRAM[0]):
+            self.skipTest("Wine's console drops a typed Ctrl+Z, which ends a Windows console's input")
+        # The terminal ends the input at Ctrl+D; the program must not wait for more after it.
+        master, slave = pty.openpty()
+        process = subprocess.Popen(PROGRAM + ["--json", "--host", self.host, "1", "-"], stdin=slave,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, close_fds=True)
+        os.close(slave)
+        try:
+            os.write(master, "Quillfen\r风 之子\r\x04".encode())
+            out, err = process.communicate(timeout=30)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(master)
+        self.assertEqual(process.returncode, 1, err)
+        self.assertEqual([line.split('","')[0] for line in out.decode().splitlines()],
+                         ['{"name":"Quillfen', '{"name":"风 之子'])
+
     def test_reports_stream_in_order_and_ctrl_c_stops_between_them(self):
         process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", "Quillfen", "~after-60000-Quillfen"],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)

@@ -26,8 +26,13 @@ void WriteStderr(std::string_view bytes) {
 std::string ReadStdin() {
   std::string input;
   char piece[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(piece, 1, sizeof piece, stdin)) > 0) input.append(piece, count);
+  // A short read is the end: a terminal's Ctrl+D ends one read, and reading on would wait for
+  // more.
+  std::size_t count = sizeof piece;
+  while (count == sizeof piece) {
+    count = std::fread(piece, 1, sizeof piece, stdin);
+    input.append(piece, count);
+  }
   return input;
 }
 

@@ -111,8 +111,11 @@ std::string ReadStdin() {
   _setmode(_fileno(stdin), _O_BINARY);
   std::string bytes;
   char piece[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, count);
+  std::size_t count = sizeof piece;  // a short read is the end
+  while (count == sizeof piece) {
+    count = std::fread(piece, 1, sizeof piece, stdin);
+    bytes.append(piece, count);
+  }
   return bytes;
 }
 
