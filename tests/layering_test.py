@@ -11,7 +11,7 @@ import sys
 
 # Which folders each folder may include, besides itself. An entry "folder/name.h" allows that
 # one header only: the CLI shares the report and the query command with the window, never the
-# window itself.
+# window itself, and lets the fetches of several lookups run at once.
 ALLOWED = {
     "text": [],
     "encoding": ["text"],
@@ -22,8 +22,8 @@ ALLOWED = {
     "servers": ["regex", "controls", "encoding", "text"],
     "lookup": ["servers", "net", "encoding", "text"],
     "app": ["lookup", "servers", "controls", "encoding", "text", "win"],
-    "cli": ["app/report.h", "app/query_command.h", "lookup", "servers", "controls", "encoding",
-            "text"],
+    "cli": ["app/report.h", "app/query_command.h", "lookup", "servers", "net/fetch.h", "controls",
+            "encoding", "text"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
