@@ -2,16 +2,25 @@
 """pelmora-cli writing to a terminal, and to a pipe. A pipe gets UTF-8 bytes with "\\n" line ends,
 the same on every platform; a terminal shows the same text. Under Wine a pseudo-terminal is a
 Windows console, here with code page 437 (the C.UTF-8 locale), so the program has to write it in
-UTF-16: UTF-8 bytes would show there as other characters.
+UTF-16: UTF-8 bytes would show there as other characters. Then names read from a pipe, reports
+printed while later lookups still run, and Ctrl+C (SIGINT; under Wine, CTRL_C_EVENT) between them,
+against a local profile service of the test's own.
 
     tests/cli_console_test.py PROGRAM [ARGUMENT ...]   (wine-run in front for the Windows build)
 """
 import os
 import pty
 import re
+import select
+import signal
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVICE = os.path.join(HERE, "..", "tools", "profile_service.py")
 
 PROGRAM = []
 # What a terminal shows beside the text: cursor and other control sequences, and the carriage
@@ -66,6 +75,96 @@ class ConsoleTest(unittest.TestCase):
         self.assertTrue(piped.startswith(EMPTY_NAME), piped[:60])
         self.assertNotIn(b"\r", piped)
         self.assertEqual(shown, piped)
+
+
+QUILLFEN = "Quillfen的资料信息：\n321 (赞)\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\n15/27 (单排/双排)\n".encode()
+
+
+class SeveralNamesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="cli_console_test.")
+        port_file = os.path.join(cls.folder.name, "port")
+        cls.service = subprocess.Popen([sys.executable, SERVICE, "--port", "0", "--port-file", port_file],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not os.path.exists(port_file):
+            if cls.service.poll() is not None or time.monotonic() > deadline:
+                cls.service.kill()
+                raise RuntimeError("the profile service did not start")
+            time.sleep(0.05)
+        with open(port_file, encoding="ascii") as f:
+            cls.host = f"127.0.0.1:{int(f.read())}"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.terminate()
+        cls.service.wait(timeout=10)
+        cls.folder.cleanup()
+
+    def test_names_from_a_pipe(self):
+        cases = [  # (standard input, the names looked up, exit status)
+            (b"Quillfen\r\n\nNobody\n", ["Quillfen", "Nobody"], 1),
+            (b"\xef\xbb\xbfQuillfen\r\n", ["Quillfen"], 0),
+            ("风 之子\n\x1a\nQuillfen".encode(), ["风 之子", "\x1a", "Quillfen"], 1),  # Ctrl+Z is a character
+        ]
+        for given, names, status in cases:
+            with self.subTest(given=given):
+                result = subprocess.run(PROGRAM + ["--json", "--host", self.host, "1", "-"], input=given,
+                                        capture_output=True, timeout=120)
+                self.assertEqual(result.returncode, status, result.stderr)
+                lines = result.stdout.decode().splitlines()
+                shown = [re.match(r'\{"name":"((?:[^"\\]|\\.)*)"', line).group(1) for line in lines]
+                self.assertEqual(shown, [n.replace("\x1a", "\\u001a") for n in names])
+
+    def test_names_typed_at_a_terminal(self):
+        if "wine" in os.path.basename(PROGRAM[0]):
+            self.skipTest("Wine's console drops a typed Ctrl+Z, which ends a Windows console's input")
+        # The terminal ends the input at Ctrl+D; the program must not wait for more after it.
+        master, slave = pty.openpty()
+        process = subprocess.Popen(PROGRAM + ["--json", "--host", self.host, "1", "-"], stdin=slave,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, close_fds=True)
+        os.close(slave)
+        try:
+            os.write(master, "Quillfen\r风 之子\r\x04".encode())
+            out, err = process.communicate(timeout=30)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            os.close(master)
+        self.assertEqual(process.returncode, 1, err)
+        self.assertEqual([line.split('","')[0] for line in out.decode().splitlines()],
+                         ['{"name":"Quillfen', '{"name":"风 之子'])
+
+    def test_reports_stream_in_order_and_ctrl_c_stops_between_them(self):
+        process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", "Quillfen", "~after-60000-Quillfen"],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            shown = b""
+            deadline = time.monotonic() + 60
+            while shown != QUILLFEN and time.monotonic() < deadline:
+                readable, _, _ = select.select([process.stdout], [], [], 1)
+                if readable:
+                    piece = os.read(process.stdout.fileno(), 65536)
+                    if not piece:
+                        break
+                    shown += piece
+            # The first report is out while the second lookup is still waiting for its answer.
+            self.assertEqual(shown, QUILLFEN)
+            self.assertIsNone(process.poll())
+            interrupted = time.monotonic()
+            process.send_signal(signal.SIGINT)
+            rest, _ = process.communicate(timeout=20)
+            self.assertLess(time.monotonic() - interrupted, 5)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertEqual(rest, b"")
+        # Ended as Ctrl+C ends a program: killed by SIGINT; under Wine STATUS_CONTROL_C_EXIT, whose
+        # low byte (0x3A) is the status.
+        self.assertIn(process.returncode, (-signal.SIGINT, 0x3A))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
-// pelmora-cli: arguments, output forms and exit status.
+// pelmora-cli: arguments, names from standard input, output forms and exit status.
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "cli/version.h"
 #include "encoding/codepage.h"
@@ -14,20 +15,37 @@ namespace {
 
 struct CliRun {
   int status;
-  CliOutput output;
+  MemoryStreams output;
 };
 
-CliRun Cli(std::vector<std::string> args) {
+CliRun Cli(std::vector<std::string> args, std::string input = {}) {
   CliRun run{};
+  run.output.in = std::move(input);
   run.status = RunCli(args, run.output);
   return run;
+}
+
+// The "name" member of each line of --json output, in order.
+std::vector<std::string> JsonNames(const std::string& out) {
+  std::vector<std::string> names;
+  const std::regex name(R"re(^\{"name":"((?:[^"\\]|\\.)*)",)re");
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    names.push_back(std::regex_search(line, match, name) ? match[1].str() : "?" + line);
+  }
+  return names;
 }
 
 TEST(Cli, UsageErrors) {
   const std::vector<std::string> cases[] = {
       {},
       {"1"},
-      {"1", "a", "b"},
+      {"1", "a", ""},
+      {"1", "a", "-", "-"},
+      {"1", "-", "b", "-"},
+      {"--jobs"},
+      {"--list-servers", "--jobs", "2"},
       {"--bogus", "1", "a"},
       {"--host"},
       {"--host", "", "1", "a"},
@@ -190,6 +208,142 @@ TEST(Cli, PageCutOff) {
             "{\"name\":\"~reset-before-ranks\",\"server\":\"电信一\",\"serverIndex\":1,"
             "\"outcome\":\"incomplete\",\"likes\":321,\"power\":1368,\"baseScore\":1234,"
             "\"winRateBonus\":56,\"winsBonus\":78,\"soloRank\":0,\"duoRank\":0}\n");
+}
+
+// --jobs takes 1..16 in digits alone, as --jobs N or --jobs=N.
+TEST(Cli, JobsBounds) {
+  const struct {
+    std::vector<std::string> jobs;
+    bool accepted;
+  } cases[] = {
+      {{"--jobs", "1"}, true},   {{"--jobs", "16"}, true},   {{"--jobs=6"}, true},
+      {{"--jobs", "03"}, true},  {{"--jobs", "0"}, false},   {{"--jobs", "17"}, false},
+      {{"--jobs=0"}, false},     {{"--jobs="}, false},       {{"--jobs", ""}, false},
+      {{"--jobs", "x"}, false},  {{"--jobs", "-1"}, false},  {{"--jobs", "+3"}, false},
+      {{"--jobs", " 3"}, false}, {{"--jobs", "3.0"}, false}, {{"--jobs", "99999999999"}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.jobs;
+    args.insert(args.end(), {"--json", "--host", kRefusingHost, "1", "a", "b", "c"});
+    const CliRun run = Cli(args);
+    const std::string shown = testing::PrintToString(c.jobs);
+    if (c.accepted) {
+      EXPECT_EQ(run.status, 1) << shown << run.output.err;
+      EXPECT_EQ(JsonNames(run.output.out), (std::vector<std::string>{"a", "b", "c"})) << shown;
+    } else {
+      EXPECT_EQ(run.status, 2) << shown;
+      EXPECT_TRUE(run.output.out.empty()) << shown;
+      EXPECT_NE(run.output.err.find("pelmora-cli: --jobs takes a number from 1 to 16"),
+                std::string::npos)
+          << shown << run.output.err;
+    }
+  }
+}
+
+// Every name is read and checked before any lookup: a bad one anywhere in the list is a usage
+// error that names it, and nothing is printed for the good ones before it.
+TEST(Cli, NamesFromArgumentsAndStandardInput) {
+  const struct {
+    std::vector<std::string> names;
+    std::string input;
+    std::vector<std::string> looked;  // in order; empty for a usage error
+    std::string error;
+  } cases[] = {
+      {{"a", "b"}, "", {"a", "b"}, ""},
+      {{"-"}, "a\nb\n", {"a", "b"}, ""},
+      {{"x", "-", "y"}, "a\r\nb", {"x", "a", "b", "y"}, ""},
+      {{"-"}, "\n\r\n a \r\n\n", {" a "}, ""},  // only the final CR goes; spaces stay
+      {{"-"},
+       "\xEF\xBB\xBF"
+       "a\n",
+       {"a"},
+       ""},  // a byte order mark is no part of the name
+      {{"-"}, "电信\n风 之子\n", {"电信", "风 之子"}, ""},
+      {{"-", "a"}, "", {"a"}, ""},
+      {{"-"}, "", {}, "standard input holds no names"},
+      {{"-"}, "\r\n\n", {}, "standard input holds no names"},
+      {{"-"}, "a\n\xFF\n", {}, "the name '\\xFF' on line 2 of standard input"},
+      {{"-"}, "a\n\n\xF0\x9F\x98\x80\n", {}, "'\xF0\x9F\x98\x80' on line 3 of standard input"},
+      {{"-"}, std::string("a\0b\n", 4), {}, "the name 'a\\x00b' on line 1"},
+      {{"a", "b", "\xF0\x9F\x98\x80"}, "", {}, "the name '\xF0\x9F\x98\x80' has characters"},
+      {{"a", "", "b"}, "", {}, "查询的名字不能为空!"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--json", "--host", kRefusingHost, "1"};
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    const CliRun run = Cli(args, c.input);
+    const std::string shown =
+        testing::PrintToString(c.names) + " " + testing::PrintToString(c.input);
+    if (c.error.empty()) {
+      EXPECT_EQ(run.status, 1) << shown << run.output.err;
+      EXPECT_EQ(JsonNames(run.output.out), c.looked) << shown;
+    } else {
+      EXPECT_EQ(run.status, 2) << shown;
+      EXPECT_TRUE(run.output.out.empty()) << shown;
+      EXPECT_NE(run.output.err.find(c.error), std::string::npos) << shown << run.output.err;
+    }
+  }
+}
+
+// Reports come in the order of the names whatever order the answers come in (the service holds
+// some back), one write each, an empty line between two reports and none between JSON lines.
+// Any lookup that fails makes the status 1; the others are printed all the same.
+TEST(Cli, SeveralNamesInOrder) {
+  REQUIRE_LOCAL_SERVICE(host);
+  const std::string quillfen =
+      "的资料信息：\n321 (赞)\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\n"
+      "15/27 (单排/双排)\n";
+  const std::string json =
+      "\",\"server\":\"电信一\",\"serverIndex\":1,\"outcome\":\"found\","
+      "\"likes\":321,\"power\":1368,\"baseScore\":1234,\"winRateBonus\":56,"
+      "\"winsBonus\":78,\"soloRank\":15,\"duoRank\":27}\n";
+  const std::string missing = "的资料信息：\n查询失败：没有找到该玩家的资料\n";
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> names;
+    std::string out;
+    int status;
+  } cases[] = {
+      {{},
+       {"~after-400-Quillfen", "~after-0-Quillfen", "~after-200-Quillfen"},
+       "~after-400-Quillfen" + quillfen + "\n~after-0-Quillfen" + quillfen +
+           "\n~after-200-Quillfen" + quillfen,
+       0},
+      {{"--jobs", "1"},
+       {"~after-100-Quillfen", "Quillfen"},
+       "~after-100-Quillfen" + quillfen + "\nQuillfen" + quillfen,
+       0},
+      {{"--jobs", "2"},
+       {"~after-300-Nobody", "Quillfen", "~after-100-Quillfen", "Nobody"},
+       "~after-300-Nobody" + missing + "\nQuillfen" + quillfen + "\n~after-100-Quillfen" +
+           quillfen + "\nNobody" + missing,
+       1},
+      {{"--json"},
+       {"~after-300-Quillfen", "Quillfen"},
+       "{\"name\":\"~after-300-Quillfen" + json + "{\"name\":\"Quillfen" + json,
+       0},
+      {{"--json", "--jobs", "16"},
+       {"Quillfen", "~after-200-~empty"},
+       "{\"name\":\"Quillfen" + json +
+           "{\"name\":\"~after-200-~empty\",\"server\":\"电信一\",\"serverIndex\":1,"
+           "\"outcome\":\"no-response\",\"likes\":0,\"power\":0,\"baseScore\":0,"
+           "\"winRateBonus\":0,\"winsBonus\":0,\"soloRank\":0,\"duoRank\":0}\n",
+       1},
+      {{"--power-only"},
+       {"~after-200-Quillfen", "Quillfen"},
+       "~after-200-Quillfen的资料信息：\n战斗力：1368\n\nQuillfen的资料信息：\n战斗力：1368\n",
+       0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--host", host, "1"});
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    const CliRun run = Cli(args);
+    const std::string shown = testing::PrintToString(args);
+    EXPECT_EQ(run.status, c.status) << shown << run.output.err;
+    EXPECT_EQ(run.output.out, c.out) << shown;
+    EXPECT_EQ(run.output.outWrites, static_cast<int>(c.names.size())) << shown;
+  }
 }
 
 }  // namespace

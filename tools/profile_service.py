@@ -12,6 +12,7 @@ import argparse
 import html
 import ipaddress
 import os
+import re
 import select
 import signal
 import socket
@@ -266,6 +267,9 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             if request is None:
                 return
             self.head_only = request.method == "HEAD"
+            # --latency: every answer waits as if the service were far away.
+            if self.server.latency and self.server.stopping.wait(self.server.latency):
+                return
             if request.method in ("GET", "HEAD"):
                 self.dispatch(request)
             else:
@@ -310,7 +314,7 @@ class ProfileHandler(socketserver.StreamRequestHandler):
 
     def run_scenario(self, name, request):
         """Answers with the named scenario; False when there is none of that name."""
-        answer = SCENARIOS.get(name)
+        answer = SCENARIOS.get(name) or delayed_answer(name)
         if answer is None:
             return False
         answer(self, request)
@@ -322,10 +326,11 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             self.send_not_found()
 
     def send_profile(self, request):
-        """A player's page, the not-found page, or the scenario a "~" name picks."""
         values = request.query_values()
-        server = values.get("serverName", "")
-        name = values.get("playerName", "")
+        self.answer_player(request, values.get("serverName", ""), values.get("playerName", ""))
+
+    def answer_player(self, request, server, name):
+        """A player's page, the not-found page, or the scenario a "~" name picks."""
         if name.startswith("~") and self.run_scenario(name[1:], request):
             return
         player = self.server.players.get((server, name))
@@ -605,6 +610,30 @@ SCENARIOS.update(BOUND_SCENARIOS)
 SCENARIO_PREFIX = "/scenario/"
 
 
+# -- answers held back by name -----------------------------------------------
+# The player name "~after-MS-NAME" is answered MS milliseconds (at most LONG_ANSWER_SECONDS)
+# after the request as NAME on the same server: a player's page, the not-found page, or
+# another "~" scenario. Several lookups then finish in an order a test chooses.
+DELAYED_NAME = re.compile(r"after-(\d{1,9})-(.*)", re.DOTALL)
+
+
+def delayed_answer(name):
+    """The answer of an "after-MS-NAME" scenario name, or None for any other name."""
+    match = DELAYED_NAME.fullmatch(name)
+    if match is None:
+        return None
+    delay = min(int(match.group(1)) / 1000.0, LONG_ANSWER_SECONDS)
+    player = match.group(2)
+
+    def answer(handler, request):
+        if handler.server.stopping.wait(delay):
+            return
+        server = request.query_values().get("serverName", "")
+        handler.answer_player(request, server, player)
+
+    return answer
+
+
 def path_is(wanted):
     return lambda path: path == wanted
 
@@ -642,10 +671,14 @@ def close_cut(page):
 class ProfileServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True  # a stalled answer must not hold up the exit
+    # Clients that ask for many pages at once connect together; a short accept queue would drop
+    # connections and leave them to retry a second later.
+    request_queue_size = 128
 
-    def __init__(self, address, players, verbose):
+    def __init__(self, address, players, verbose, latency=0.0):
         self.players = players
         self.verbose = verbose
+        self.latency = latency
         self.stopping = threading.Event()
         super().__init__(address, ProfileHandler)
 
@@ -686,7 +719,11 @@ def parse_args(argv):
     parser.add_argument("--port-file", help="write the port here once listening")
     parser.add_argument("--data", default=DEFAULT_DATA, help="player table (default: players.tsv beside this file)")
     parser.add_argument("--verbose", action="store_true", help="log each request on stderr")
+    parser.add_argument("--latency", type=float, default=0.0, metavar="SECONDS",
+                        help="answer every request this long after it arrives (0..60; default 0)")
     args = parser.parse_args(argv)
+    if not 0 <= args.latency <= 60:
+        parser.error(f"latency {args.latency} is out of range (0..60 seconds)")
     address = loopback_address(args.host)
     if address is None:
         parser.error(f"refusing to listen on {args.host}: the service listens on IPv4 loopback addresses only"
@@ -705,7 +742,7 @@ def main(argv=None):
         print(f"profile_service: {error}", file=sys.stderr)
         return 1
     try:
-        server = ProfileServer((args.host, args.port), players, args.verbose)
+        server = ProfileServer((args.host, args.port), players, args.verbose, args.latency)
     except OSError as error:
         print(f"profile_service: cannot listen on {args.host}:{args.port}: {error}", file=sys.stderr)
         return 1

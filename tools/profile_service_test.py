@@ -11,6 +11,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from urllib.parse import quote
@@ -337,6 +338,45 @@ class ScenarioTest(ServiceTestCase):
             with self.assertRaises(socket.timeout):
                 stalled.recv(1)
 
+    def test_after_answers_as_the_name_once_its_delay_is_up(self):
+        not_found = get(self.port, detail_target("电信一", "Nobody"))[2]
+        cases = [  # (scenario, at least this many seconds, body)
+            ("after-300-Quillfen", 0.3, self.quillfen()),
+            ("after-0-Quillfen", 0, self.quillfen()),
+            ("after-100-Nobody", 0.1, not_found),
+            ("after-100-~empty", 0.1, b""),
+            ("after-50-after-50-Quillfen", 0.05, not_found),  # the inner name has no "~"
+            ("after-50-~after-50-Quillfen", 0.1, self.quillfen()),
+            ("after-x-Quillfen", 0, not_found),
+        ]
+        for name, delay, expected in cases:
+            with self.subTest(name=name):
+                started = time.monotonic()
+                status, _, body, _ = self.scenario(name)
+                self.assertGreaterEqual(time.monotonic() - started, delay)
+                self.assertEqual(status, 200)
+                self.assertEqual(body, expected)
+        # On another server the name is looked up there.
+        body = get(self.port, detail_target("网通一", "~after-10-Quillfen"))[2]
+        self.assertEqual(read_fields(body)["baseScore"], 800)
+
+    def test_delayed_answers_are_served_together(self):
+        # Sixteen answers each held back half a second all arrive within a second or two: the
+        # service answers concurrently and its accept queue holds every connection.
+        answers = [None] * 16
+
+        def fetch(k):
+            answers[k] = self.scenario("after-500-Quillfen")[2]
+
+        started = time.monotonic()
+        threads = [threading.Thread(target=fetch, args=(k,)) for k in range(len(answers))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertLess(time.monotonic() - started, 2.5)
+        self.assertEqual(answers, [self.quillfen()] * len(answers))
+
     def test_huge_body(self):
         status, headers, body, _ = self.scenario("huge", timeout=30)
         self.assertEqual(status, 200)
@@ -587,6 +627,23 @@ class LifecycleTest(unittest.TestCase):
         finally:
             process.terminate()
             process.communicate(timeout=5)
+
+    def test_latency_holds_back_every_answer(self):
+        process, port, _ = start_service("--latency", "0.4")
+        try:
+            for target in (detail_target("电信一", "Quillfen"), "/scenario/empty", "/test/zeros"):
+                with self.subTest(target=target):
+                    started = time.monotonic()
+                    self.assertEqual(get(port, target)[0], 200)
+                    self.assertGreaterEqual(time.monotonic() - started, 0.4)
+        finally:
+            process.terminate()
+            process.communicate(timeout=5)
+        for latency in ("-1", "61", "x"):
+            with self.subTest(latency=latency):
+                result = subprocess.run([sys.executable, SERVICE, "--latency", latency, "--port", "0"],
+                                        capture_output=True, timeout=10)
+                self.assertEqual(result.returncode, 2)
 
     def test_refuses_other_hosts(self):
         for host in ("0.0.0.0", "::", "::1", "192.168.1.10", "128.0.0.1", "example.com", "127.0.0.256", ""):

@@ -4,12 +4,14 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/ordered_jobs.h"
 #include "cli/version.h"
 #include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "encoding/codepage_rules.h"
 #include "lookup/player.h"
 #include "lookup/profile_host.h"
+#include "net/fetch.h"
 #include "query/report.h"
 #include "servers/server_list.h"
 #include "servers/server_table.h"
@@ -18,14 +20,27 @@ namespace pelmora {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: pelmora-cli [--host HOST[:PORT]] [--power-only] [--json] SERVER NAME\n"
+    "usage: pelmora-cli [--host HOST[:PORT]] [--power-only] [--json] [--jobs N]\n"
+    "                   SERVER NAME [NAME...]\n"
     "       pelmora-cli --list-servers\n"
     "       pelmora-cli --help | --version\n"
     "\n"
-    "Looks up a player's combat power on the profile service and prints the report.\n"
+    "Looks up players' combat power on the profile service and prints the reports\n"
+    "in the order of the names, an empty line between two; --json: one a line.\n"
     "SERVER is a server index 1..24, a display name (艾欧尼亚) or a server value (电信一).\n"
+    "A NAME of - reads names from standard input, one a line.\n"
+    "--jobs N looks up at most N names at once (1..16, default 6).\n"
     "-- ends the options, so a NAME may begin with '-': pelmora-cli 1 -- -Ash-\n"
-    "Exit status: 0 found, 1 lookup failed, 2 usage or input error.\n";
+    "Exit status: 0 all found, 1 a lookup failed, 2 usage or input error.\n";
+
+// Lookups at once unless --jobs says otherwise, and the most it may ask for.
+constexpr int kDefaultJobs = 6;
+constexpr int kMostJobs = 16;
+// Lookups that may run ahead of the first report not yet printed, per job: a slow answer holds
+// up the printing of the reports after it, not the lookups, while what waits stays bounded by
+// the jobs whatever the number of names.
+constexpr std::size_t kWindowPerJob = 4;
+constexpr std::string_view kFromInput = "-";
 
 // The display names as the window's server box gets them.
 TextList DisplayNames() {
@@ -62,11 +77,24 @@ struct Options {
   std::string host{kProfileHost};
   bool powerOnly = false;
   bool json = false;
+  std::optional<int> jobs;
   bool listServers = false;
   bool help = false;
   bool version = false;
   std::vector<std::string> positional;
 };
+
+// The value of a number argument written in digits alone (leading zeros allowed) when it lies in
+// 1..most; 0 otherwise.
+int SmallNumber(std::string_view text, int most) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return 0;
+  }
+  const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+  const int value = digits.size() <= 2 ? TextToInt(digits) : 0;
+  return value >= 1 && value <= most ? value : 0;
+}
 
 // The usage error for bad arguments, or nothing.
 std::optional<std::string> Parse(const std::vector<std::string>& args, Options& options) {
@@ -87,6 +115,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
       options.powerOnly = true;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
+      if (arg == "--jobs" && i + 1 == args.size()) return "--jobs needs a value";
+      const std::string value = arg == "--jobs" ? args[++i] : arg.substr(7);
+      options.jobs = SmallNumber(value, kMostJobs);
+      if (*options.jobs == 0) {
+        return ConcatText({"--jobs takes a number from 1 to ", NumberToText(kMostJobs), ", not '",
+                           Shown(value), "'"});
+      }
     } else if (arg == "--host" || arg.rfind("--host=", 0) == 0) {
       if (arg == "--host" && i + 1 == args.size()) return "--host needs a value";
       options.host = arg == "--host" ? args[++i] : arg.substr(7);
@@ -99,12 +135,15 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
   }
   if (options.help || options.version) return std::nullopt;
   if (options.listServers) {
-    if (!options.positional.empty() || options.json || options.powerOnly) {
+    if (!options.positional.empty() || options.json || options.powerOnly || options.jobs) {
       return "--list-servers takes no other arguments";
     }
     return std::nullopt;
   }
-  if (options.positional.size() != 2) return "expected SERVER and NAME";
+  if (options.positional.size() < 2) return "expected SERVER and NAME";
+  if (std::count(options.positional.begin() + 1, options.positional.end(), kFromInput) > 1) {
+    return "'-' (names from standard input) may be given once";
+  }
   return std::nullopt;
 }
 
@@ -113,10 +152,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
 int ServerIndex(const std::string& server) {
   if (!server.empty() &&
       std::all_of(server.begin(), server.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    const std::string_view digits =
-        std::string_view(server).substr(std::min(server.find_first_not_of('0'), server.size()));
-    const int index = digits.size() <= 2 ? TextToInt(digits) : 0;
-    return index >= 1 && index <= kServerCount ? index : 0;
+    return SmallNumber(server, kServerCount);
   }
   const Text wanted = Utf8ToGbk(server);
   const TextList names = DisplayNames();
@@ -203,48 +239,127 @@ std::string Json(std::string_view name, int serverIndex, const PlayerRecord& r) 
                      field("duoRank", NumberToText(r.ranks.duoRank)), "}\n"});
 }
 
-int UsageError(CliOutput& output, std::string_view message) {
-  output.err = ConcatText({"pelmora-cli: ", message, "\n", kUsage});
+int UsageError(CliStreams& streams, std::string_view message) {
+  streams.WriteErr(ConcatText({"pelmora-cli: ", message, "\n", kUsage}));
   return 2;
+}
+
+// A NAME as it was given: an argument, or a line of standard input.
+struct GivenName {
+  std::string_view utf8;
+  int inputLine = 0;  // counted from 1; 0 for an argument
+};
+
+// The names standard input holds: one a line, a line's final CR dropped, empty lines skipped. A
+// UTF-8 byte order mark in front of the first (as Windows editors and PowerShell write them) is
+// no part of it.
+void AddInputNames(std::string_view input, std::vector<GivenName>& names) {
+  if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+  int line = 0;
+  while (!input.empty()) {
+    const std::size_t end = std::min(input.find('\n'), input.size());
+    std::string_view text = input.substr(0, end);
+    input.remove_prefix(std::min(end + 1, input.size()));
+    ++line;
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    if (!text.empty()) names.push_back({text, line});
+  }
+}
+
+// The name in GBK, or the usage error that refuses it.
+std::optional<std::string> CheckName(const GivenName& given, Text& name) {
+  if (given.utf8.empty()) return GbkToUtf8(GbkLiteral("查询的名字不能为空!"));
+  name = Utf8ToGbk(given.utf8);
+  if (GbkToUtf8(name) != given.utf8) {
+    const std::string where =
+        given.inputLine == 0 ? std::string()
+                             : " on line " + std::to_string(given.inputLine) + " of standard input";
+    return "the name '" + Shown(given.utf8) + "'" + where + " has characters GBK cannot hold";
+  }
+  return std::nullopt;
+}
+
+// Every NAME in GBK, standard input's in the place of the "-"; or the usage error that refuses
+// the first bad one. Nothing is looked up before all of them are read and checked.
+std::optional<std::string> ReadNames(const Options& options, CliStreams& streams,
+                                     std::vector<Text>& names) {
+  std::string input;
+  std::vector<GivenName> given;
+  for (std::size_t k = 1; k < options.positional.size(); ++k) {
+    if (options.positional[k] == kFromInput) {
+      input = streams.ReadInput();
+      AddInputNames(input, given);
+    } else {
+      given.push_back({options.positional[k]});
+    }
+  }
+  if (given.empty()) return "standard input holds no names";
+  names.resize(given.size());
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    if (auto error = CheckName(given[k], names[k])) return error;
+  }
+  return std::nullopt;
+}
+
+// What one lookup prints, and whether it found the player.
+struct Printed {
+  std::string text;
+  bool found = false;
+};
+
+Printed LookUp(const Options& options, int serverIndex, const Text& name) {
+  const PlayerRecord record = QueryPlayer(
+      serverIndex, name, options.powerOnly ? 1 : 0, [] { return true; }, options.host);
+  Printed printed;
+  printed.found = record.outcome == LookupOutcome::kFound;
+  if (options.json) {
+    printed.text = Json(name, serverIndex, record);
+  } else {
+    const auto layout = options.powerOnly ? ReportLayout::kPowerOnly : ReportLayout::kFull;
+    printed.text = UnixLines(GbkToUtf8(BuildReport(name, record, layout)));
+  }
+  return printed;
 }
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, CliOutput& output) {
+int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   Options options;
-  if (const auto error = Parse(args, options)) return UsageError(output, *error);
+  if (const auto error = Parse(args, options)) return UsageError(streams, *error);
   if (options.help) {
-    output.out = kUsage;
+    streams.WriteOut(kUsage);
     return 0;
   }
   if (options.version) {
-    output.out = ConcatText({"pelmora-cli ", kVersion, "\n"});
+    streams.WriteOut(ConcatText({"pelmora-cli ", kVersion, "\n"}));
     return 0;
   }
   if (options.listServers) {
-    for (const Text& name : DisplayNames()) output.out += GbkToUtf8(name) + "\n";
+    std::string list;
+    for (const Text& name : DisplayNames()) list += GbkToUtf8(name) + "\n";
+    streams.WriteOut(list);
     return 0;
   }
 
   const std::string& server = options.positional[0];
-  const std::string& nameUtf8 = options.positional[1];
   const int serverIndex = ServerIndex(server);
-  if (serverIndex == 0) return UsageError(output, "unknown server '" + Shown(server) + "'");
-  const Text name = Utf8ToGbk(nameUtf8);
-  if (name.empty()) return UsageError(output, GbkToUtf8(GbkLiteral("查询的名字不能为空!")));
-  if (GbkToUtf8(name) != nameUtf8) {
-    return UsageError(output, "the name '" + Shown(nameUtf8) + "' has characters GBK cannot hold");
-  }
+  if (serverIndex == 0) return UsageError(streams, "unknown server '" + Shown(server) + "'");
+  std::vector<Text> names;
+  if (const auto error = ReadNames(options, streams, names)) return UsageError(streams, *error);
 
-  const PlayerRecord record = QueryPlayer(
-      serverIndex, name, options.powerOnly ? 1 : 0, [] { return true; }, options.host);
-  if (options.json) {
-    output.out = Json(name, serverIndex, record);
-  } else {
-    const auto layout = options.powerOnly ? ReportLayout::kPowerOnly : ReportLayout::kFull;
-    output.out = UnixLines(GbkToUtf8(BuildReport(name, record, layout)));
-  }
-  return record.outcome == LookupOutcome::kFound ? 0 : 1;
+  // Each report is printed once it and all before it are done, so a long list shows progress.
+  const auto jobs = static_cast<std::size_t>(options.jobs.value_or(kDefaultJobs));
+  AllowParallelFetches(static_cast<int>(std::min(jobs, names.size())));
+  bool allFound = true;
+  RunInOrder(
+      names.size(), JobLimits{jobs, jobs * kWindowPerJob},
+      [&](std::size_t k) { return LookUp(options, serverIndex, names[k]); },
+      [&](std::size_t k, Printed printed) {
+        allFound = allFound && printed.found;
+        if (k > 0 && !options.json) printed.text.insert(0, "\n");
+        streams.WriteOut(printed.text);
+      });
+  return allFound ? 0 : 1;
 }
 
 }  // namespace pelmora

@@ -1,10 +1,16 @@
 // The console edge of pelmora-cli: UTF-8 arguments in, UTF-8 bytes out to a file or a pipe on
 // every platform; a Windows console is written in UTF-16, so it shows the characters themselves.
+// Ctrl+C ends the program between two writes, never inside one.
 #pragma once
 
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/cli.h"
 
 namespace pelmora {
 
@@ -15,5 +21,50 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // console as its characters.
 void WriteStdout(std::string_view bytes);
 void WriteStderr(std::string_view bytes);
+
+// All of standard input as UTF-8: the bytes themselves from a file or a pipe; from a Windows
+// console its characters, up to a Ctrl+Z.
+std::string ReadStdin();
+
+// The process's standard streams. Each write holds the lock while it runs.
+class ConsoleStreams final : public CliStreams {
+ public:
+  std::string ReadInput() override { return ReadStdin(); }
+  void WriteOut(std::string_view utf8) override {
+    const std::lock_guard lock(writing_);
+    WriteStdout(utf8);
+  }
+  void WriteErr(std::string_view utf8) override {
+    const std::lock_guard lock(writing_);
+    WriteStderr(utf8);
+  }
+
+  std::timed_mutex& Writing() { return writing_; }
+
+ private:
+  std::timed_mutex writing_;
+};
+
+// While it lives, Ctrl+C (SIGINT or SIGTERM; on Windows CTRL_C_EVENT or CTRL_BREAK_EVENT) waits
+// for the write under way to finish, keeps any other from starting and ends the process as the
+// signal would have (killed by it; on Windows, status STATUS_CONTROL_C_EXIT). A write that cannot
+// finish, to output nobody reads, is waited for a second at most. Made before the program starts
+// any thread, so that every thread leaves the signals to it.
+class InterruptGuard {
+ public:
+  explicit InterruptGuard(std::timed_mutex& writing);
+  ~InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
+};
+
+// Implementation details only, past this point.
+
+// How long an interrupt waits for the write under way.
+inline constexpr std::chrono::seconds kInterruptWriteGrace{1};
 
 }  // namespace pelmora

@@ -1,4 +1,10 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "cli/console.h"
 
@@ -15,6 +21,66 @@ void WriteStdout(std::string_view bytes) {
 
 void WriteStderr(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
+std::string ReadStdin() {
+  std::string input;
+  char piece[65536];
+  // A short read is the end: a terminal's Ctrl+D ends one read, and reading on would wait for
+  // more.
+  std::size_t count = sizeof piece;
+  while (count == sizeof piece) {
+    count = std::fread(piece, 1, sizeof piece, stdin);
+    input.append(piece, count);
+  }
+  return input;
+}
+
+// The signals are blocked in every thread and taken by one thread of the guard's own, which
+// sigwait wakes: it can lock and wait as a signal handler may not.
+struct InterruptGuard::Watch {
+  sigset_t signals{};
+  sigset_t previous{};
+  int wake = 0;  // a signal of the set, sent to the thread to end it
+  std::atomic<bool> finished{false};
+  std::thread thread;
+};
+
+InterruptGuard::InterruptGuard(std::timed_mutex& writing) : watch_(std::make_unique<Watch>()) {
+  Watch& watch = *watch_;
+  sigemptyset(&watch.signals);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    // A signal the program was started ignoring (a background job's SIGINT) stays ignored: once
+    // blocked it would wait for sigwait instead of being dropped.
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    sigaddset(&watch.signals, signal);
+    if (watch.wake == 0) watch.wake = signal;
+  }
+  if (watch.wake == 0) return;
+  pthread_sigmask(SIG_BLOCK, &watch.signals, &watch.previous);
+  watch.thread = std::thread([&watch, &writing] {
+    int received = 0;
+    if (sigwait(&watch.signals, &received) != 0 || watch.finished) return;
+    static_cast<void>(writing.try_lock_for(kInterruptWriteGrace));
+    // The lock stays held: the process ends here, killed by the signal it was sent.
+    std::signal(received, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, received);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(received);
+    std::_Exit(128 + received);
+  });
+}
+
+InterruptGuard::~InterruptGuard() {
+  Watch& watch = *watch_;
+  if (!watch.thread.joinable()) return;
+  watch.finished = true;
+  pthread_kill(watch.thread.native_handle(), watch.wake);
+  watch.thread.join();
+  pthread_sigmask(SIG_SETMASK, &watch.previous, nullptr);
 }
 
 }  // namespace pelmora

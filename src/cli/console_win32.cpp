@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -55,7 +56,68 @@ void WriteBinary(FILE* stream, std::string_view bytes) {
   std::fflush(stream);
 }
 
+// A console gives the characters typed, up to a Ctrl+Z (which the C runtime's text streams take
+// for the end of a console's input too).
+std::string ReadConsoleText(HANDLE console) {
+  std::u16string text;
+  char16_t piece[1024];
+  DWORD count = 0;
+  while (ReadConsoleW(console, piece, static_cast<DWORD>(std::size(piece)), &count, nullptr) &&
+         count > 0) {
+    const std::u16string_view got(piece, std::min<std::size_t>(count, std::size(piece)));
+    const std::size_t end = got.find(u'\x1A');
+    text.append(got.substr(0, end));
+    if (end != std::u16string_view::npos) break;
+  }
+  return Utf16ToUtf8(text);
+}
+
+// The console control handler is given no argument of the program's own: the lock of the one
+// guard a process makes is kept here while the guard lives.
+std::atomic<std::timed_mutex*> guardedWrites{nullptr};
+
+// Runs on a thread the system starts for the event.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (std::timed_mutex* writing = guardedWrites.load()) {
+    static_cast<void>(writing->try_lock_for(kInterruptWriteGrace));
+  }
+  // Every write has been flushed; nothing is left for an orderly exit to do.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
+}
+
 }  // namespace
+
+struct InterruptGuard::Watch {};
+
+InterruptGuard::InterruptGuard(std::timed_mutex& writing) {
+  guardedWrites = &writing;
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+InterruptGuard::~InterruptGuard() {
+  SetConsoleCtrlHandler(OnConsoleControl, FALSE);
+  guardedWrites = nullptr;
+}
+
+std::string ReadStdin() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) {
+    return ReadConsoleText(input);
+  }
+  // A file or a pipe gives its bytes, in binary mode so that a Ctrl+Z byte ends nothing.
+  _setmode(_fileno(stdin), _O_BINARY);
+  std::string bytes;
+  char piece[65536];
+  std::size_t count = sizeof piece;  // a short read is the end
+  while (count == sizeof piece) {
+    count = std::fread(piece, 1, sizeof piece, stdin);
+    bytes.append(piece, count);
+  }
+  return bytes;
+}
 
 // The narrow argv holds the ANSI code page's approximation of the arguments; the wide command
 // line holds what the user typed.

@@ -35,6 +35,11 @@ struct FetchResult {
 
 FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits = {});
 
+// Lets up to `count` fetches from one server be under way at once in this process, each on a
+// thread of its own. WinINet otherwise queues all but a few connections to a server (two to an
+// HTTP/1.1 server by its long-standing default); libcurl has no such limit. Never lowers a limit.
+void AllowParallelFetches(int count);
+
 // What becomes of a body as it is read. The reads land one after another in one buffer; now and
 // then, and once when the body has ended, the sink is handed that buffer and may rewrite the
 // bytes read since its last turn in place, shrinking the buffer but never growing it. The lookup

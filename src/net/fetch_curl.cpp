@@ -373,6 +373,8 @@ class CurlReader final : public BodyReader {
 
 }  // namespace
 
+void AllowParallelFetches(int) {}
+
 std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
                                         Clock::time_point deadline, Bytes& buffer) {
   return std::make_unique<CurlReader>(url, limits, deadline, buffer);

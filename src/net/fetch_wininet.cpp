@@ -162,6 +162,20 @@ class WinInetReader final : public BodyReader {
 
 }  // namespace
 
+void AllowParallelFetches(int count) {
+  // Set for the whole process: these two options take no handle.
+  for (const DWORD option :
+       {INTERNET_OPTION_MAX_CONNS_PER_SERVER, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER}) {
+    DWORD limit = 0;
+    DWORD size = sizeof limit;
+    if (!InternetQueryOptionA(nullptr, option, &limit, &size)) limit = 0;
+    if (count > 0 && limit < static_cast<DWORD>(count)) {
+      DWORD wanted = static_cast<DWORD>(count);
+      InternetSetOptionA(nullptr, option, &wanted, sizeof wanted);
+    }
+  }
+}
+
 std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
                                         FetchClock::time_point deadline, Bytes& buffer) {
   const std::string urlText(url);

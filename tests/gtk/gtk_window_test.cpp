@@ -711,7 +711,7 @@ TEST_F(QueryTest, WindowAndCliGiveTheSameReports) {
     if (c.powerOnly) args.push_back("--power-only");
     args.push_back(std::to_string(c.server));
     args.push_back(c.name);
-    CliOutput cli;
+    MemoryStreams cli;
     RunCli(args, cli);
     EXPECT_EQ(AsCliPrintsIt(LabelUtf8()), cli.out);
     // In GBK too, byte for byte, as the query command wrote it.
