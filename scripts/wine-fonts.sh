@@ -11,7 +11,10 @@
 #    their 16- and 20-px boxes.
 #  - The message box and dialog fonts ("MS Shell Dlg", standing for Tahoma, which has no Chinese)
 #    get the same sans-serif face, so the empty-name message and its caption are not boxes.
-# Wine's own Marlett (the caption buttons' symbols) and Tahoma come with fonts-wine.
+#  - Marlett, whose symbols Wine draws the caption buttons with (without it the close button
+#    shows an "r"), is Wine's own (fonts-wine). This Wine does not look for it where Debian puts
+#    it, so it is linked into the prefix's Fonts folder, which Wine reads at every start. Wine's
+#    Tahoma is left out: the message box's caption would be drawn in it, and it has no Chinese.
 # Run once per prefix before the program; running it again changes nothing.
 set -eu
 : "${WINEPREFIX:?name the Wine prefix in WINEPREFIX}"
@@ -37,3 +40,8 @@ Windows Registry Editor Version 5.00
 REG
 } >"$regfile"
 WINEDEBUG=-all wine reg import "Z:$regfile" >/dev/null
+marlett=/usr/share/wine/fonts/marlett.ttf
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -f "$marlett" ] && [ -d "$fonts" ]; then
+  ln -sf "$marlett" "$fonts/marlett.ttf"
+fi
