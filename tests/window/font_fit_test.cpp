@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/report.h"
 #include "encoding/codepage.h"
+#include "font_checks.h"
 #include "win/com.h"
 #include "win/handles.h"
 
@@ -36,57 +37,6 @@ std::wstring Wide(std::string_view utf8) {
 std::wstring WideOf(std::string_view gbk) {
   const std::u16string text = GbkToUtf16(gbk);
   return std::wstring(text.begin(), text.end());
-}
-
-std::string Utf8Of(std::wstring_view text) {
-  return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
-
-// The face the system draws `font` with.
-std::string FaceOf(HFONT font) {
-  const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
-  wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc.Get(), LF_FACESIZE, face);
-  return Utf8Of(face);
-}
-
-int LineHeight(HFONT font) {
-  const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc.Get(), &metrics);
-  return metrics.tmHeight;
-}
-
-// The characters of `text` that `font` has no glyph for, each once; line breaks are not drawn.
-std::string MissingGlyphs(HFONT font, std::wstring_view text) {
-  std::wstring drawn;
-  for (wchar_t c : text) {
-    if (c != L'\r' && c != L'\n' && drawn.find(c) == std::wstring::npos) drawn += c;
-  }
-  std::vector<WORD> glyphs(drawn.size());
-  {
-    const MemoryDC dc(CreateCompatibleDC(nullptr));
-    const SelectedObject selected(dc.Get(), font);
-    GetGlyphIndicesW(dc.Get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
-                     GGI_MARK_NONEXISTING_GLYPHS);
-  }
-  std::wstring missing;
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    if (glyphs[i] == 0xFFFF) missing += drawn[i];
-  }
-  return Utf8Of(missing);
-}
-
-// The height of `text` as the label draws it: wrapped at word boundaries to `width`.
-int DrawnHeight(HFONT font, std::wstring_view text, int width) {
-  const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
-  RECT needed{0, 0, width, 0};
-  DrawTextW(dc.Get(), text.data(), static_cast<int>(text.size()), &needed,
-            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
-  return needed.bottom;
 }
 
 PlayerRecord FoundRecord(int value, const char* power) {
