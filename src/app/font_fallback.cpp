@@ -99,11 +99,6 @@ int CountMissingGlyphs(HFONT font, std::wstring_view text) {
   return CountMissing(dc.Get(), font, DrawnCharacters(text));
 }
 
-int WrappedTextHeight(HFONT font, std::wstring_view text, int width) {
-  MemoryDC dc(CreateCompatibleDC(nullptr));
-  return WrappedHeight(dc.Get(), font, text, width);
-}
-
 Font CreateFontFor(const LOGFONTW& wanted, const FontNeeds& needs,
                    std::span<const std::wstring_view> preferredFaces) {
   Font best(CreateFontIndirectW(&wanted));

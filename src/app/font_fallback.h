@@ -19,12 +19,9 @@ namespace pelmora {
 // are not counted.
 int CountMissingGlyphs(HFONT font, std::wstring_view text);
 
-// The height `text` takes in `font` when drawn as a left-aligned static control draws it:
-// wrapped at word boundaries to `width`, a line per CR LF.
-int WrappedTextHeight(HFONT font, std::wstring_view text, int width);
-
 // What a font must do for a control: have a glyph for every character of `characters`, and draw
-// each of `texts` within `width` × `height` (no texts: any height will do).
+// each of `texts` within `width` × `height` as a left-aligned static control draws its text,
+// wrapped at word boundaries, a line per CR LF (no texts: any height will do).
 struct FontNeeds {
   std::wstring_view characters;
   std::span<const std::wstring> texts;

@@ -115,8 +115,10 @@ std::string PrintableAscii() {
   return all;
 }
 
-// Where 黑体 is missing, the faces to try for the label before any other installed GB2312 face:
-// its Latin name, then SimSun's, whose 16-px lines are as short as 黑体's.
+// The faces to try for the label when the face the system gives for 黑体 lacks a glyph or draws
+// the report too tall, before any other installed GB2312 face: 黑体 by its Latin name too, then
+// SimSun (宋体) and NSimSun, which a Windows without the supplemental Chinese fonts still has and
+// whose 16-px lines are as short as 黑体's.
 constexpr std::wstring_view kLabelFallbackFaces[] = {L"黑体", L"SimHei", L"宋体", L"SimSun",
                                                      L"NSimSun"};
 
