@@ -15,12 +15,13 @@ export WINEPREFIX="$build/wineprefix-font-$row"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export PELMORA_LABEL_FACE="$face"
-if [ "$face" = "Pelmora Tall Sans" ]; then
-  # Wine loads the fonts in the prefix's Fonts folder when it starts; the folder comes with the
-  # prefix, so the prefix is made first.
-  xvfb-run -a wine cmd /c exit >/dev/null 2>&1 || true
-  python3 "$here/make_tall_face.py" "$WINEPREFIX/drive_c/windows/Fonts/pelmora-tall-sans.ttf"
-fi
+make_face=""
+[ "$face" != "Pelmora Tall Sans" ] || make_face="$here/make_tall_face.py"
+export make_face
+# Everything that starts Wine runs inside the one display (see run_window_tests.sh). Wine reads the
+# prefix's Fonts folder at every start, so the made face, written once the fonts set-up has made
+# the prefix, is there for the program.
 exec xvfb-run -a sh -c '
   "$0/wine-fonts.sh"
+  [ -z "$make_face" ] || python3 "$make_face" "$WINEPREFIX/drive_c/windows/Fonts/pelmora-tall-sans.ttf"
   exec wine "$@"' "$scripts" "$@"
