@@ -96,7 +96,7 @@ if [ "$window" = 1 ]; then
     fail "the metadata does not name the menu entry pelmora.desktop"
   latest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
   [ "$latest" = "$version" ] ||
-    fail "the metadata's latest release is '$latest', not $version: add one to packaging/pelmora.metainfo.xml"
+    fail "the metadata's latest release is '$latest', not $version: add one to its <releases>"
   xvfb-run -a sh "$here/launch_entry.sh" "$entry" "$root/usr/bin" pelmora "Pelmora V1.1" ||
     fail "the menu entry does not open the packaged window"
 fi

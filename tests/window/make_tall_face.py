@@ -76,7 +76,8 @@ def os2_table():
 def font(family):
     cmap, glyph_count = cmap_table()
     box = struct.pack(">5h", 1, 100, 0, 700, 700) + struct.pack(">H", 3) + struct.pack(">H", 0)
-    box += bytes([1, 1, 1, 1]) + struct.pack(">4h", 100, 0, 600, 0) + struct.pack(">4h", 0, 700, 0, -700)
+    box += bytes([1, 1, 1, 1])  # four points on the outline, their coordinates as 16-bit steps
+    box += struct.pack(">4h", 100, 0, 600, 0) + struct.pack(">4h", 0, 700, 0, -700)
     box += b"\0" * (-len(box) % 4)
     loca = struct.pack(f">{glyph_count + 1}H", 0, *([len(box) // 2] * glyph_count))
     metrics = ASCII_GLYPHS + 2  # the box, the ASCII, then one wide advance that the rest share
@@ -98,7 +99,8 @@ def font(family):
     }
     count = len(tables)
     search = 16 * 2 ** (count.bit_length() - 1)
-    header = struct.pack(">I4H", 0x10000, count, search, count.bit_length() - 1, count * 16 - search)
+    header = struct.pack(">I4H", 0x10000, count, search, count.bit_length() - 1,
+                         count * 16 - search)
     offset = len(header) + 16 * count
     directory, data = b"", b""
     for tag in sorted(tables):

@@ -23,5 +23,6 @@ export make_face
 # the prefix, is there for the program.
 exec xvfb-run -a sh -c '
   "$0/wine-fonts.sh"
-  [ -z "$make_face" ] || python3 "$make_face" "$WINEPREFIX/drive_c/windows/Fonts/pelmora-tall-sans.ttf"
+  fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -z "$make_face" ] || python3 "$make_face" "$fonts/pelmora-tall-sans.ttf"
   exec wine "$@"' "$scripts" "$@"
