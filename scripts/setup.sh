@@ -4,9 +4,11 @@
 # through), Wine with Xvfb for the Windows programs, CJK fonts, and for the
 # hardening checks clang with its sanitizer and libFuzzer runtimes, valgrind and GNU time; Pillow
 # for the window's screenshot script; for the packages and their tests dpkg-dev (dependencies,
-# changelog), icoutils (the icon), lintian, desktop-file-utils, man-db, file, unzip, and gio
-# (libglib2.0-bin) with xprop (x11-utils) to open the packaged window from its menu entry.
-# fonts-arphic-uming is the face the Wine prefixes draw the window with (scripts/wine-fonts.sh);
+# changelog), icoutils (the icon), lintian, desktop-file-utils, appstream (appstreamcli, for the
+# software-centre metadata), man-db, file, unzip, and gio (libglib2.0-bin) with xprop (x11-utils)
+# to open the packaged window from its menu entry.
+# fonts-arphic-uming and fonts-wqy-microhei are the faces the Wine prefixes draw the window with
+# (scripts/wine-fonts.sh), fonts-wine Wine's own (Marlett draws the caption buttons);
 # fonts-droid-fallback, a CJK font without Latin letters that ghostscript's library brings onto
 # many machines, is installed so the window tests run where a missing face falls back to it.
 set -eu
@@ -14,9 +16,10 @@ packages="g++ cmake ninja-build pkg-config python3 curl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcurl4-openssl-dev libpcre2-dev libgtk-4-dev libx11-dev libxtst-dev librsvg2-common
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth fonts-wqy-microhei fonts-arphic-uming fonts-droid-fallback
+  wine wine64 xvfb xauth fonts-wine fonts-wqy-microhei fonts-arphic-uming fonts-droid-fallback
   clang libclang-rt-14-dev valgrind time python3-pil
-  dpkg-dev icoutils lintian desktop-file-utils man-db file unzip libglib2.0-bin x11-utils"
+  dpkg-dev icoutils lintian desktop-file-utils appstream man-db file unzip libglib2.0-bin
+  x11-utils"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

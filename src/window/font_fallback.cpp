@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,37 @@ int CountMissing(HDC dc, HFONT font, const std::wstring& drawn) {
   return static_cast<int>(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}));
 }
 
+// The flags a static control with SS_LEFT | SS_NOPREFIX draws its text with.
+constexpr UINT kStaticTextFormat = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+
+int WrappedHeight(HDC dc, HFONT font, std::wstring_view text, int width) {
+  const SelectedObject selected(dc, font);
+  RECT needed{0, 0, width, 0};
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
+            kStaticTextFormat | DT_CALCRECT);
+  return needed.bottom - needed.top;
+}
+
+// How well a font meets the needs; a smaller score is better.
+struct Score {
+  int missing = 0;   // characters without a glyph
+  int overflow = 0;  // pixels the tallest text runs past the height
+
+  bool Meets() const { return missing == 0 && overflow == 0; }
+  bool operator<(const Score& other) const {
+    return std::tie(missing, overflow) < std::tie(other.missing, other.overflow);
+  }
+};
+
+Score ScoreOf(HDC dc, HFONT font, const std::wstring& drawn, const FontNeeds& needs) {
+  Score score{CountMissing(dc, font, drawn), 0};
+  for (const std::wstring& text : needs.texts) {
+    score.overflow =
+        std::max(score.overflow, WrappedHeight(dc, font, text, needs.width) - needs.height);
+  }
+  return score;
+}
+
 int CALLBACK AddFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces) {
   auto& list = *reinterpret_cast<std::vector<std::wstring>*>(faces);
   const std::wstring face = font->lfFaceName;
@@ -38,13 +70,26 @@ int CALLBACK AddFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM fac
   return 1;
 }
 
-// The installed faces that hold the character set, in the order the system lists them.
-std::vector<std::wstring> InstalledFaces(HDC dc, BYTE charSet) {
+// The preferred faces, then the installed faces that hold the character set in the order the
+// system lists them; each once, and none that is the wanted face again.
+std::vector<std::wstring> CandidateFaces(HDC dc, const LOGFONTW& wanted,
+                                         std::span<const std::wstring_view> preferredFaces) {
+  std::vector<std::wstring> faces{std::wstring(wanted.lfFaceName)};
+  for (std::wstring_view face : preferredFaces) {
+    if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.emplace_back(face);
+  }
   LOGFONTW query{};
-  query.lfCharSet = charSet;
-  std::vector<std::wstring> faces;
+  query.lfCharSet = wanted.lfCharSet;
   EnumFontFamiliesExW(dc, &query, &AddFace, reinterpret_cast<LPARAM>(&faces), 0);
+  faces.erase(faces.begin());
   return faces;
+}
+
+LOGFONTW WithFace(const LOGFONTW& font, std::wstring_view face) {
+  LOGFONTW request = font;
+  const std::size_t length = face.copy(request.lfFaceName, LF_FACESIZE - 1);
+  request.lfFaceName[length] = L'\0';
+  return request;
 }
 
 }  // namespace
@@ -54,26 +99,30 @@ int CountMissingGlyphs(HFONT font, std::wstring_view text) {
   return CountMissing(dc.Get(), font, DrawnCharacters(text));
 }
 
-Font CreateFontFor(const LOGFONTW& wanted, std::wstring_view text) {
+Font CreateFontFor(const LOGFONTW& wanted, const FontNeeds& needs,
+                   std::span<const std::wstring_view> preferredFaces) {
   Font best(CreateFontIndirectW(&wanted));
   MemoryDC dc(CreateCompatibleDC(nullptr));
-  const std::wstring drawn = DrawnCharacters(text);
-  int bestMissing = CountMissing(dc.Get(), best.Get(), drawn);
-  if (bestMissing == 0) return best;
+  const std::wstring drawn = DrawnCharacters(needs.characters);
+  Score bestScore = ScoreOf(dc.Get(), best.Get(), drawn, needs);
+  if (bestScore.Meets()) return best;
 
-  for (const std::wstring& face : InstalledFaces(dc.Get(), wanted.lfCharSet)) {
-    LOGFONTW request = wanted;
-    face.copy(request.lfFaceName, LF_FACESIZE - 1);
-    request.lfFaceName[std::min<std::size_t>(face.size(), LF_FACESIZE - 1)] = L'\0';
+  for (const std::wstring& face : CandidateFaces(dc.Get(), wanted, preferredFaces)) {
+    const LOGFONTW request = WithFace(wanted, face);
     Font candidate(CreateFontIndirectW(&request));
-    const int missing = CountMissing(dc.Get(), candidate.Get(), drawn);
-    if (missing < bestMissing) {
+    if (!candidate) continue;
+    const Score score = ScoreOf(dc.Get(), candidate.Get(), drawn, needs);
+    if (score < bestScore) {
       best = std::move(candidate);
-      bestMissing = missing;
-      if (missing == 0) break;
+      bestScore = score;
+      if (score.Meets()) break;
     }
   }
   return best;
+}
+
+Font CreateFontFor(const LOGFONTW& wanted, std::wstring_view characters) {
+  return CreateFontFor(wanted, FontNeeds{characters, {}, 0, 0});
 }
 
 }  // namespace pelmora

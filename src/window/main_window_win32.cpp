@@ -4,8 +4,10 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
@@ -99,6 +101,13 @@ std::string PrintableAscii() {
   return all;
 }
 
+// The faces to try for the label when the face the system gives for 黑体 lacks a glyph or draws
+// the report too tall, before any other installed GB2312 face: 黑体 by its Latin name too, then
+// SimSun (宋体) and NSimSun, which a Windows without the supplemental Chinese fonts still has and
+// whose 16-px lines are as short as 黑体's.
+constexpr std::wstring_view kLabelFallbackFaces[] = {L"黑体", L"SimHei", L"宋体", L"SimSun",
+                                                     L"NSimSun"};
+
 // What the label may show: every report layout and outcome around a name of ASCII characters.
 std::wstring LabelTexts() {
   std::string shown = PrintableAscii();
@@ -111,6 +120,26 @@ std::wstring LabelTexts() {
     }
   }
   return WideOf(shown);
+}
+
+// The full reports with the widest numbers a field can hold, largest and smallest: the label
+// must show all their lines.
+std::vector<std::wstring> LongestFullReports() {
+  const struct {
+    int value;
+    const char* power;  // three times the value
+  } extremes[] = {{INT_MAX, "6442450941"}, {INT_MIN, "-6442450944"}};
+  std::vector<std::wstring> reports;
+  for (const auto& [value, power] : extremes) {
+    PlayerRecord record;
+    record.outcome = LookupOutcome::kFound;
+    record.likes = value;
+    record.scoreParts = {value, value, value};
+    record.power = power;
+    record.ranks = {value, value};
+    reports.push_back(WideOf(BuildReport("Quillfen", record, ReportLayout::kFull)));
+  }
+  return reports;
 }
 
 // The text of a window or control, as it holds it.
@@ -319,8 +348,8 @@ LRESULT MainWindow::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, 
 
 void MainWindow::SetFonts() {
   // Both fonts are asked for as described; where the face the system gives lacks a glyph for
-  // something the controls show, another installed face of the same character set that has them
-  // all stands in, at the same height.
+  // something the controls show, or draws the label's longest report taller than the label,
+  // another face of the same character set that does neither stands in, at the same height.
   std::wstring controlTexts = WideOf(PrintableAscii());  // what can be typed into the name box
   for (Control c : {Control::分组框1, Control::选择框1, Control::编辑框1, Control::按钮1}) {
     const std::u16string text = WindowTextOf(controls_[Index(c)]);
@@ -335,7 +364,13 @@ void MainWindow::SetFonts() {
     SendMessageW(serverBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
     controlTexts += item.c_str();
   }
-  labelFont_ = CreateFontFor(LogFontOf(kReportFont), LabelTexts());
+  // The label's font must also draw the longest report within the label.
+  RECT label{};
+  GetClientRect(controls_[Index(Control::标签1)], &label);
+  const std::wstring labelTexts = LabelTexts();
+  const std::vector<std::wstring> longest = LongestFullReports();
+  labelFont_ = CreateFontFor(LogFontOf(kReportFont),
+                             {labelTexts, longest, label.right, label.bottom}, kLabelFallbackFaces);
   uiFont_ = CreateFontFor(LogFontOf(kControlFont), controlTexts);
   for (const ControlRow& row : kWindowLayout) {
     HFONT font = row.control == Control::标签1 ? labelFont_.Get() : uiFont_.Get();

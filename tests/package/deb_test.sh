@@ -3,8 +3,8 @@
 # the control fields, stripped programs, manual pages that render cleanly, and a pelmora-cli that
 # runs from there, prints the version and looks up a player on the local profile service (its
 # port file named in PELMORA_TEST_SERVICE_PORT_FILE). With the window built, also the window
-# program, its menu entry (valid, and opening the packaged window on an Xvfb display) and its
-# 48-pixel icon.
+# program, its menu entry (valid, and opening the packaged window on an Xvfb display), its
+# 48-pixel icon and its AppStream metadata (valid, naming the menu entry and this version).
 #   deb_test.sh DEB VERSION WINDOW(0|1)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +26,8 @@ if [ "$window" = 1 ]; then
 usr/bin/pelmora
 usr/share/applications/pelmora.desktop
 usr/share/icons/hicolor/48x48/apps/pelmora.png
-usr/share/man/man1/pelmora.1.gz"
+usr/share/man/man1/pelmora.1.gz
+usr/share/metainfo/pelmora.metainfo.xml"
 fi
 expect_files "the package" "$(echo "$expected" | LC_ALL=C sort)"
 
@@ -43,6 +44,13 @@ done
 gzip -dc "$root/usr/share/doc/pelmora/changelog.gz" >"$root/changelog"
 [ "$(dpkg-parsechangelog -l "$root/changelog" -S Version)" = "$version" ] ||
   fail "the changelog's latest entry is not $version: add one to packaging/changelog"
+# The maintainer is the project's, at an address of its own (not the build machine's); the
+# changelog names the same one.
+maintainer=$(field Maintainer)
+echo "$maintainer" | grep -Eq '^Pelmora maintainers <[a-z.-]+@[a-z-]+\.example>$' ||
+  fail "Maintainer: $maintainer"
+[ "$(dpkg-parsechangelog -l "$root/changelog" -S Maintainer)" = "$maintainer" ] ||
+  fail "the changelog's maintainer is not $maintainer"
 
 for program in "$root"/usr/bin/*; do
   file -b "$program" | grep -q ', stripped' || fail "$program is not stripped: $(file -b "$program")"
@@ -77,6 +85,18 @@ if [ "$window" = 1 ]; then
   [ "$(sed -n 's/^Icon=//p' "$entry")" = pelmora ] || fail "the entry's icon is not pelmora"
   file -b "$root/usr/share/icons/hicolor/48x48/apps/pelmora.png" | grep -q '^PNG image data, 48 x 48,' ||
     fail "the icon is not a 48 x 48 PNG"
+  # The software centres' entry: valid (offline), for the menu entry, at this version. Its id is
+  # the entry's name and the window's application id, "pelmora", which AppStream would rather see
+  # as a reversed domain name; that one recommendation is let pass.
+  metainfo=$root/usr/share/metainfo/pelmora.metainfo.xml
+  appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info "$metainfo" ||
+    fail "$metainfo is not valid AppStream metadata"
+  grep -q '<id>pelmora</id>' "$metainfo" || fail "the metadata's id is not pelmora"
+  grep -q '<launchable type="desktop-id">pelmora.desktop</launchable>' "$metainfo" ||
+    fail "the metadata does not name the menu entry pelmora.desktop"
+  latest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+  [ "$latest" = "$version" ] ||
+    fail "the metadata's latest release is '$latest', not $version: add one to its <releases>"
   xvfb-run -a sh "$here/launch_entry.sh" "$entry" "$root/usr/bin" pelmora "Pelmora V1.1" ||
     fail "the menu entry does not open the packaged window"
 fi

@@ -7,6 +7,10 @@ default). Needs a built Windows tree (cmake --build --preset windows), Xvfb, Win
 scripts/setup.sh installs and Pillow (python3-pil).
 
     tests/window/take_screenshot.py [--build build/windows] [--out docs/window.png]
+                                    [--label-face FACE]
+
+--label-face maps the label's face (黑体, SimHei) to FACE instead of the usual 16-px stand-in, in a
+Wine prefix of its own: the window as a system that hands the label another face shows it.
 """
 
 import argparse
@@ -54,6 +58,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=str(ROOT / "build" / "windows"))
     parser.add_argument("--out", default=str(ROOT / "docs" / "window.png"))
+    parser.add_argument("--label-face", help="the face 黑体 stands for (scripts/wine-fonts.sh)")
     args = parser.parse_args()
     build = Path(args.build).resolve()
     tests = build / "tests" / "window" / "pelmora_window_tests.exe"
@@ -69,11 +74,17 @@ def main():
         try:
             # The window tests' own Wine prefix, as tests/window/run_window_tests.sh sets it up;
             # unmanaged, the window gets its frame and caption drawn by Wine.
-            env = dict(os.environ, DISPLAY=display, WINEPREFIX=str(build / "wineprefix-window"),
+            prefix = build / "wineprefix-window"
+            if args.label_face:
+                prefix = build / ("wineprefix-window-" + args.label_face.replace(" ", "-"))
+            env = dict(os.environ, DISPLAY=display, WINEPREFIX=str(prefix),
                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                        PELMORA_TEST_SERVICE_PORT_FILE=str(port_file),
                        PELMORA_SCREENSHOT_READY_FILE=str(ready),
                        PELMORA_SCREENSHOT_DONE_FILE=str(done))
+            env.pop("PELMORA_LABEL_FACE", None)
+            if args.label_face:
+                env["PELMORA_LABEL_FACE"] = args.label_face
             subprocess.run([ROOT / "scripts" / "wine-fonts.sh"], env=env, check=True)
             subprocess.run(["wine", "reg", "add",
                             r"HKCU\Software\Wine\AppDefaults\pelmora_window_tests.exe\X11 Driver",

@@ -1,0 +1,248 @@
+// The label's font on systems that map its face to something else. Each run of this program has a
+// Wine prefix of its own in which 黑体 and SimHei stand for one face (run_font_fit_tests.sh; CTest
+// runs a row per face): a face like 黑体 itself, taller ones like those an English Windows hands
+// back, one without Latin letters. Whatever the face, the label must draw every report with real
+// glyphs and show all five lines of the longest full report. PELMORA_LABEL_LINE is the row's line
+// height at 16 px, PELMORA_LABEL_REQUEST whether its face is expected to be kept ("kept") or
+// replaced ("replaced").
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/codepage.h"
+#include "font_checks.h"
+#include "query/report.h"
+#include "win/com.h"
+#include "win/handles.h"
+#include "window/font_fallback.h"
+#include "window/main_window_win32.h"
+
+namespace pelmora {
+namespace {
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+std::wstring WideOf(std::string_view gbk) {
+  const std::u16string text = GbkToUtf16(gbk);
+  return std::wstring(text.begin(), text.end());
+}
+
+PlayerRecord FoundRecord(int value, const char* power) {
+  PlayerRecord record;
+  record.outcome = LookupOutcome::kFound;
+  record.likes = value;
+  record.scoreParts = {value, value, value};
+  record.power = power;
+  record.ranks = {value, value};
+  return record;
+}
+
+PlayerRecord FailedRecord(LookupOutcome outcome) {
+  PlayerRecord record;
+  record.outcome = outcome;
+  return record;
+}
+
+std::string PrintableAscii() {
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c) all += c;
+  return all;
+}
+
+struct Report {
+  const char* what;
+  std::wstring text;
+};
+
+// Every kind of report, with the service's player and with the widest numbers.
+std::vector<Report> Reports() {
+  const PlayerRecord player = FoundRecord(321, "1368");
+  const PlayerRecord largest = FoundRecord(INT_MAX, "6442450941");
+  const PlayerRecord smallest = FoundRecord(INT_MIN, "-6442450944");
+  return {
+      {"full", WideOf(BuildReport("Quillfen", player, ReportLayout::kFull))},
+      {"full, largest numbers", WideOf(BuildReport("Quillfen", largest, ReportLayout::kFull))},
+      {"full, smallest numbers", WideOf(BuildReport("Quillfen", smallest, ReportLayout::kFull))},
+      {"power only", WideOf(BuildReport("Quillfen", player, ReportLayout::kPowerOnly))},
+      {"no response", WideOf(BuildReport("Quillfen", FailedRecord(LookupOutcome::kNoResponse),
+                                         ReportLayout::kFull))},
+      {"not found", WideOf(BuildReport("Quillfen", FailedRecord(LookupOutcome::kNotFound),
+                                       ReportLayout::kFull))},
+      {"any typed name", WideOf(BuildReport(PrintableAscii(), player, ReportLayout::kPowerOnly))},
+  };
+}
+
+// The label's font, field by field, in another face.
+LOGFONTW LabelLikeRequest(const wchar_t* face) {
+  LOGFONTW font{};
+  font.lfHeight = -16;
+  font.lfWeight = 400;
+  font.lfCharSet = GB2312_CHARSET;
+  font.lfOutPrecision = 3;
+  font.lfClipPrecision = 2;
+  font.lfQuality = 1;
+  font.lfPitchAndFamily = 2;
+  lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+  return font;
+}
+
+class LabelFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Nothing is looked up: the host is never asked.
+    window_ = std::make_unique<MainWindow>("127.0.0.1:9");
+    ASSERT_TRUE(window_->IsOpen());
+    label_ = window_->ControlHandle(Control::标签1);
+    font_ = reinterpret_cast<HFONT>(SendMessageW(label_, WM_GETFONT, 0, 0));
+    ASSERT_NE(font_, nullptr);
+    GetClientRect(label_, &client_);
+    LOGFONTW asked{};
+    GetObjectW(font_, sizeof(asked), &asked);
+    std::cout << "label font: asked as " << Utf8Of(asked.lfFaceName) << ", drawn in "
+              << FaceOf(font_) << " with " << LineHeight(font_) << "-px lines\n";
+  }
+
+  std::unique_ptr<MainWindow> window_;
+  HWND label_ = nullptr;
+  HFONT font_ = nullptr;
+  RECT client_{};
+};
+
+// The row is set up as it says: 黑体 draws the lines PELMORA_LABEL_LINE names.
+TEST(LabelFontRowTest, TheRowsFaceStandsForTheLabelsFace) {
+  const char* line = std::getenv("PELMORA_LABEL_LINE");
+  ASSERT_NE(line, nullptr) << "name the row's line height in PELMORA_LABEL_LINE";
+  const LOGFONTW request = LabelLikeRequest(L"黑体");
+  const Font requested(CreateFontIndirectW(&request));
+  EXPECT_EQ(LineHeight(requested.Get()), std::atoi(line)) << "黑体 is drawn in another face";
+}
+
+TEST_F(LabelFontTest, DrawsEveryReportWithRealGlyphs) {
+  for (const Report& report : Reports()) {
+    EXPECT_EQ(MissingGlyphs(font_, report.text), "")
+        << report.what << ": no glyph in " << FaceOf(font_);
+  }
+}
+
+TEST_F(LabelFontTest, ShowsEveryLineOfEveryReport) {
+  for (const Report& report : Reports()) {
+    const int height = DrawnHeight(font_, report.text, client_.right);
+    EXPECT_LE(height, client_.bottom) << report.what << ": " << height << " px of text in the "
+                                      << client_.bottom << "-px label, drawn in " << FaceOf(font_);
+  }
+}
+
+// Only the face may change: the height and every other field stay as described. Where the
+// system's face for 黑体 serves, it is kept.
+TEST_F(LabelFontTest, KeepsTheRequestButMaybeItsFace) {
+  LOGFONTW got{};
+  ASSERT_NE(GetObjectW(font_, sizeof(got), &got), 0);
+  const std::string face = Utf8Of(got.lfFaceName);
+  const char* expected = std::getenv("PELMORA_LABEL_REQUEST");
+  ASSERT_NE(expected, nullptr) << "name the row's expectation in PELMORA_LABEL_REQUEST";
+  if (std::string_view(expected) == "kept") {
+    EXPECT_EQ(face, "黑体");
+  } else {
+    EXPECT_NE(face, "黑体") << "the face the system gives for 黑体 was kept";
+    EXPECT_NE(face, "SimHei") << "SimHei is the same face as 黑体 here";
+  }
+  EXPECT_EQ(got.lfHeight, -16);
+  EXPECT_EQ(got.lfWidth, 0);
+  EXPECT_EQ(got.lfEscapement, 0);
+  EXPECT_EQ(got.lfOrientation, 0);
+  EXPECT_EQ(got.lfWeight, 400);
+  EXPECT_EQ(got.lfItalic, 0);
+  EXPECT_EQ(got.lfUnderline, 0);
+  EXPECT_EQ(got.lfStrikeOut, 0);
+  EXPECT_EQ(got.lfCharSet, 134);
+  EXPECT_EQ(got.lfOutPrecision, 3);
+  EXPECT_EQ(got.lfClipPrecision, 2);
+  EXPECT_EQ(got.lfQuality, 1);
+  EXPECT_EQ(got.lfPitchAndFamily, 2);
+}
+
+// CreateFontFor itself, on faces every test prefix has: AR PL UMing CN and TW (16-px lines),
+// WenQuanYi Micro Hei (19 px, every glyph) and Droid Sans Fallback (21 px, no Latin letters).
+std::wstring FaceNameOf(HFONT font) {
+  LOGFONTW got{};
+  GetObjectW(font, sizeof(got), &got);
+  return got.lfFaceName;
+}
+
+TEST(CreateFontForTest, PicksAFaceThatCoversAndFits) {
+  const std::wstring characters =
+      Wide("Quillfen0123456789-+=/()赞基础分胜率场战斗力单排双的资料信息：");
+  const std::vector<std::wstring> texts = {
+      WideOf(BuildReport("Quillfen", FoundRecord(INT_MIN, "-6442450944"), ReportLayout::kFull))};
+  const std::wstring_view preferTw[] = {L"AR PL UMing TW"};
+  const struct {
+    const char* what;
+    const wchar_t* face;
+    int height;  // of the box the texts must fit
+    std::span<const std::wstring_view> preferred;
+    const wchar_t* chosen;  // the face asked for in the font returned
+  } cases[] = {
+      {"a face that covers and fits is kept", L"AR PL UMing CN", 86, {}, L"AR PL UMing CN"},
+      {"the preferred faces come first", L"WenQuanYi Micro Hei", 86, preferTw, L"AR PL UMing TW"},
+      {"then the installed ones, in the system's order",
+       L"WenQuanYi Micro Hei",
+       86,
+       {},
+       L"AR PL UMing CN"},
+      {"too tall, and without Latin letters", L"Droid Sans Fallback", 86, {}, L"AR PL UMing CN"},
+      // Five lines never fit 40 px: covering wins, then the least overflow (16-px lines).
+      {"where nothing fits, the best-covering face",
+       L"Droid Sans Fallback",
+       40,
+       {},
+       L"AR PL UMing CN"},
+      {"where nothing fits, a covering request is kept",
+       L"AR PL UMing TW",
+       40,
+       {},
+       L"AR PL UMing TW"},
+      {"nothing to fit: glyphs alone decide",
+       L"WenQuanYi Micro Hei",
+       0,
+       {},
+       L"WenQuanYi Micro Hei"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LOGFONTW request = LabelLikeRequest(c.face);
+    const FontNeeds needs{
+        characters,
+        c.height > 0 ? std::span<const std::wstring>(texts) : std::span<const std::wstring>(), 328,
+        c.height};
+    Font chosen = CreateFontFor(request, needs, c.preferred);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(Utf8Of(FaceNameOf(chosen.Get())), Utf8Of(c.chosen)) << FaceOf(chosen.Get());
+    EXPECT_EQ(MissingGlyphs(chosen.Get(), characters), "");
+    LOGFONTW got{};
+    ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+    lstrcpynW(got.lfFaceName, request.lfFaceName, LF_FACESIZE);
+    EXPECT_EQ(std::memcmp(&got, &request, sizeof(got)), 0) << "a field other than the face changed";
+  }
+}
+
+}  // namespace
+}  // namespace pelmora
+
+int main(int argc, char** argv) {
+  // The window needs COM on its thread, as in the program.
+  const pelmora::ComScope ole(pelmora::ComKind::kOle);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
