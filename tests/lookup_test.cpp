@@ -3,7 +3,7 @@
 
 #include "encoding/codepage.h"
 #include "local_service.h"
-#include "lookup/player.h"
+#include "lookup/player_detail.h"
 
 namespace pelmora {
 namespace {

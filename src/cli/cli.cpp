@@ -10,9 +10,11 @@
 #include "encoding/codepage_rules.h"
 #include "lookup/player.h"
 #include "lookup/profile_host.h"
+#include "query/query_command.h"
 #include "query/report.h"
 #include "servers/server_list.h"
 #include "servers/server_table.h"
+#include "text/hex_digit.h"
 
 namespace pelmora {
 namespace {
@@ -37,7 +39,6 @@ TextList DisplayNames() {
 // An argument as an error message repeats it: each byte of a sequence that is not UTF-8, and
 // each control byte, written as \xHH, so the message stays UTF-8 and prints as one line.
 std::string Shown(std::string_view arg) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   const auto* p = reinterpret_cast<const unsigned char*>(arg.data());
   const auto* const end = p + arg.size();
@@ -49,8 +50,8 @@ std::string Shown(std::string_view arg) {
     } else {
       for (std::size_t k = 0; k < length; ++k) {
         out += "\\x";
-        out += kHex[p[k] >> 4];
-        out += kHex[p[k] & 15];
+        out += HexDigit(p[k] >> 4);
+        out += HexDigit(p[k]);
       }
     }
     p += length;
@@ -161,10 +162,9 @@ std::string JsonString(std::string_view utf8) {
         break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
           out += "\\u00";
-          out += kHex[(c >> 4) & 0xF];
-          out += kHex[c & 0xF];
+          out += HexDigit(static_cast<unsigned char>(c) >> 4, DigitCase::kLower);
+          out += HexDigit(static_cast<unsigned char>(c), DigitCase::kLower);
         } else {
           out += c;
         }
@@ -229,7 +229,7 @@ int RunCli(const std::vector<std::string>& args, CliOutput& output) {
   const int serverIndex = ServerIndex(server);
   if (serverIndex == 0) return UsageError(output, "unknown server '" + Shown(server) + "'");
   const Text name = Utf8ToGbk(nameUtf8);
-  if (name.empty()) return UsageError(output, GbkToUtf8(GbkLiteral("查询的名字不能为空!")));
+  if (name.empty()) return UsageError(output, std::string(kEmptyNameMessage));
   if (GbkToUtf8(name) != nameUtf8) {
     return UsageError(output, "the name '" + Shown(nameUtf8) + "' has characters GBK cannot hold");
   }

@@ -51,22 +51,22 @@ std::vector<std::wstring> InstalledFaces(HDC dc, BYTE charSet) {
 
 int CountMissingGlyphs(HFONT font, std::wstring_view text) {
   MemoryDC dc(CreateCompatibleDC(nullptr));
-  return CountMissing(dc.Get(), font, DrawnCharacters(text));
+  return CountMissing(dc.get(), font, DrawnCharacters(text));
 }
 
 Font CreateFontFor(const LOGFONTW& wanted, std::wstring_view text) {
   Font best(CreateFontIndirectW(&wanted));
   MemoryDC dc(CreateCompatibleDC(nullptr));
   const std::wstring drawn = DrawnCharacters(text);
-  int bestMissing = CountMissing(dc.Get(), best.Get(), drawn);
+  int bestMissing = CountMissing(dc.get(), best.get(), drawn);
   if (bestMissing == 0) return best;
 
-  for (const std::wstring& face : InstalledFaces(dc.Get(), wanted.lfCharSet)) {
+  for (const std::wstring& face : InstalledFaces(dc.get(), wanted.lfCharSet)) {
     LOGFONTW request = wanted;
     face.copy(request.lfFaceName, LF_FACESIZE - 1);
     request.lfFaceName[std::min<std::size_t>(face.size(), LF_FACESIZE - 1)] = L'\0';
     Font candidate(CreateFontIndirectW(&request));
-    const int missing = CountMissing(dc.Get(), candidate.Get(), drawn);
+    const int missing = CountMissing(dc.get(), candidate.get(), drawn);
     if (missing < bestMissing) {
       best = std::move(candidate);
       bestMissing = missing;

@@ -209,9 +209,9 @@ TEST_F(MainWindowTest, BackgroundPictureFillsTheClientArea) {
   const Canvas canvas = NewCanvas(client.right, client.bottom);
   ASSERT_TRUE(canvas.bitmap);
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), canvas.bitmap.Get());
+  const SelectedObject selected(dc.get(), canvas.bitmap.get());
 
-  EXPECT_NE(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0), 0);
+  EXPECT_NE(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0), 0);
   GdiFlush();
   const std::uint32_t* pixels = canvas.pixels;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -323,12 +323,12 @@ TEST_F(MainWindowTest, LabelFontAndChineseFonts) {
 TEST_F(MainWindowTest, NameBoxIsWhite) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
   HBRUSH brush = reinterpret_cast<HBRUSH>(
-      SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Get()),
+      SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.get()),
                    reinterpret_cast<LPARAM>(Of(Control::编辑框1))));
   LOGBRUSH lb{};
   ASSERT_NE(GetObjectW(brush, sizeof(lb), &lb), 0);
   EXPECT_EQ(lb.lbColor, RGB(255, 255, 255));
-  EXPECT_EQ(GetBkColor(dc.Get()), RGB(255, 255, 255));
+  EXPECT_EQ(GetBkColor(dc.get()), RGB(255, 255, 255));
 }
 
 TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
@@ -359,8 +359,8 @@ std::string MissingGlyphs(HFONT font, std::wstring_view text) {
   std::vector<WORD> glyphs(drawn.size());
   {
     const MemoryDC dc(CreateCompatibleDC(nullptr));
-    const SelectedObject selected(dc.Get(), font);
-    GetGlyphIndicesW(dc.Get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
+    const SelectedObject selected(dc.get(), font);
+    GetGlyphIndicesW(dc.get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
                      GGI_MARK_NONEXISTING_GLYPHS);
   }
   std::wstring missing;
@@ -372,9 +372,9 @@ std::string MissingGlyphs(HFONT font, std::wstring_view text) {
 
 std::string FaceOf(HFONT font) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
+  const SelectedObject selected(dc.get(), font);
   wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc.Get(), LF_FACESIZE, face);
+  GetTextFaceW(dc.get(), LF_FACESIZE, face);
   return Utf8Of(face);
 }
 
@@ -466,8 +466,8 @@ TEST_F(MainWindowTest, SystemFontsDrawTheEmptyNameMessage) {
   };
   for (const auto& c : cases) {
     Font font(CreateFontIndirectW(&c.font));
-    EXPECT_EQ(MissingGlyphs(font.Get(), Wide(c.text)), "")
-        << c.what << ": no glyph in " << FaceOf(font.Get());
+    EXPECT_EQ(MissingGlyphs(font.get(), Wide(c.text)), "")
+        << c.what << ": no glyph in " << FaceOf(font.get());
   }
 }
 
@@ -489,11 +489,11 @@ TEST_F(MainWindowTest, FullReportFitsTheLabel) {
                    "-6442450944", -2147483647 - 1, -2147483647 - 1)},
   };
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), FontOf(label));
+  const SelectedObject selected(dc.get(), FontOf(label));
   for (const auto& c : cases) {
     const std::wstring report = WideOf(BuildReport("Quillfen", c.record, ReportLayout::kFull));
     RECT needed{0, 0, client.right, 0};
-    DrawTextW(dc.Get(), report.c_str(), static_cast<int>(report.size()), &needed,
+    DrawTextW(dc.get(), report.c_str(), static_cast<int>(report.size()), &needed,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
     EXPECT_LE(needed.bottom, client.bottom)
         << c.what << ": " << needed.bottom << " px of text in " << FaceOf(FontOf(label));
@@ -508,8 +508,8 @@ std::vector<std::uint32_t> PaintedPixels(HWND control) {
   if (!canvas.bitmap) return {};
   const MemoryDC dc(CreateCompatibleDC(nullptr));
   {
-    const SelectedObject selected(dc.Get(), canvas.bitmap.Get());
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+    const SelectedObject selected(dc.get(), canvas.bitmap.get());
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
     GdiFlush();
   }
   return std::vector<std::uint32_t>(canvas.pixels, canvas.pixels + r.right * r.bottom);
@@ -551,13 +551,13 @@ TEST(FontFallbackTest, AFaceWithoutLatinLettersGivesWayToOneWithThem) {
   // machine with fonts-droid-fallback, which scripts/setup.sh installs for this test.
   const LOGFONTW request = LabelLikeRequest(L"Droid Sans Fallback");
   Font requested(CreateFontIndirectW(&request));
-  ASSERT_EQ(FaceOf(requested.Get()), "Droid Sans Fallback") << "fonts-droid-fallback is missing";
-  ASSERT_GT(CountMissingGlyphs(requested.Get(), text), 0);
+  ASSERT_EQ(FaceOf(requested.get()), "Droid Sans Fallback") << "fonts-droid-fallback is missing";
+  ASSERT_GT(CountMissingGlyphs(requested.get(), text), 0);
 
   Font chosen = CreateFontFor(request, text);
-  EXPECT_EQ(CountMissingGlyphs(chosen.Get(), text), 0) << FaceOf(chosen.Get());
+  EXPECT_EQ(CountMissingGlyphs(chosen.get(), text), 0) << FaceOf(chosen.get());
   LOGFONTW got{};
-  ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+  ASSERT_NE(GetObjectW(chosen.get(), sizeof(got), &got), 0);
   EXPECT_STRNE(got.lfFaceName, request.lfFaceName);
   // Everything but the face as asked.
   lstrcpynW(got.lfFaceName, request.lfFaceName, LF_FACESIZE);
@@ -569,7 +569,7 @@ TEST(FontFallbackTest, AFaceThatDrawsEverythingIsKept) {
     const LOGFONTW request = LabelLikeRequest(face);
     Font chosen = CreateFontFor(request, Wide("Quillfen0123(赞)"));
     LOGFONTW got{};
-    ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+    ASSERT_NE(GetObjectW(chosen.get(), sizeof(got), &got), 0);
     EXPECT_EQ(std::memcmp(&got, &request, sizeof(got)), 0) << Utf8Of(face);
   }
 }
