@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "lookup/player.h"
+#include "lookup/player_detail.h"
 
 namespace pelmora {
 namespace {

@@ -7,7 +7,7 @@
 #include "encoding/codepage.h"
 #include "encoding/page_decode.h"
 #include "fuzz_support.h"
-#include "lookup/player.h"
+#include "lookup/player_detail.h"
 
 using namespace pelmora;
 

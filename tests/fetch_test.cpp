@@ -62,11 +62,8 @@ Observed Fetch(const std::string& url, const FetchLimits& limits = {}) {
 class FetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    authority_ = LocalServiceHost();
-    if (authority_.empty()) {
-      GTEST_SKIP() << "the local profile service is not running: run through ctest, which "
-                      "starts it and sets PELMORA_TEST_SERVICE_PORT_FILE";
-    }
+    REQUIRE_LOCAL_SERVICE(host);
+    authority_ = host;
   }
 
   const std::string& Authority() const { return authority_; }

@@ -5,7 +5,7 @@
 
 #include "encoding/codepage.h"
 #include "local_service.h"
-#include "lookup/player.h"
+#include "lookup/player_detail.h"
 
 namespace pelmora {
 namespace {
@@ -59,8 +59,12 @@ TEST(ReadPlayerRecord, FullAndPowerOnly) {
   EXPECT_EQ(full.ranks.soloRank, 15);
   EXPECT_EQ(full.ranks.duoRank, 27);
 
+  // Power-only mode still reads the scores the power is made of; only likes and ranks stay 0.
   const PlayerRecord powerOnly = ReadPlayerRecord(page, 1);
   EXPECT_EQ(powerOnly.outcome, LookupOutcome::kFound);
+  EXPECT_EQ(powerOnly.scoreParts.baseScore, 1234);
+  EXPECT_EQ(powerOnly.scoreParts.winRateBonus, 56);
+  EXPECT_EQ(powerOnly.scoreParts.winsBonus, 78);
   EXPECT_EQ(powerOnly.power, "1368");
   EXPECT_EQ(powerOnly.likes, 0);
   EXPECT_EQ(powerOnly.ranks.soloRank, 0);
@@ -236,6 +240,39 @@ TEST(QueryPlayer, AgainstTheLocalService) {
   EXPECT_EQ(QueryPlayer(1, "~redirect", 0, pump, host).power, "1368");
   EXPECT_EQ(QueryPlayer(1, "~chunked", 0, pump, host).power, "1368");
   EXPECT_EQ(QueryPlayer(1, "Quillfen", 0, pump, kRefusingHost).outcome, LookupOutcome::kNoResponse);
+}
+
+// Pages that a careful reader still reads, with the records they must give: the odd page's
+// field texts (full-width digits, escaped digits, a sign, leading zeros, invalid bytes around
+// them), and a page cut off after the scores, before the ranks.
+TEST(QueryPlayer, OddAndCutOffPagesGiveFixedRecords) {
+  REQUIRE_LOCAL_SERVICE(host);
+  const struct {
+    const char* name;
+    int powerOnly;
+    int likes;
+    ScoreParts parts;
+    const char* power;
+    RankPair ranks;
+  } cases[] = {
+      {"~odd", 0, 321, {1234, -9, 78}, "1303", {15, 27}},
+      {"~odd", 1, 0, {1234, -9, 78}, "1303", {0, 0}},
+      {"~close", 0, 321, {1234, 56, 78}, "1368", {0, 0}},
+      {"~close", 1, 0, {1234, 56, 78}, "1368", {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.powerOnly == 1 ? " power only" : " full"));
+    const PlayerRecord r = QueryPlayer(
+        1, c.name, c.powerOnly, [] { return true; }, host);
+    EXPECT_EQ(r.outcome, LookupOutcome::kFound);
+    EXPECT_EQ(r.likes, c.likes);
+    EXPECT_EQ(r.scoreParts.baseScore, c.parts.baseScore);
+    EXPECT_EQ(r.scoreParts.winRateBonus, c.parts.winRateBonus);
+    EXPECT_EQ(r.scoreParts.winsBonus, c.parts.winsBonus);
+    EXPECT_EQ(r.power, c.power);
+    EXPECT_EQ(r.ranks.soloRank, c.ranks.soloRank);
+    EXPECT_EQ(r.ranks.duoRank, c.ranks.duoRank);
+  }
 }
 
 // A lookup decodes the page as it arrives, in the buffer it arrives in; the record is the one

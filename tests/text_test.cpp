@@ -68,6 +68,8 @@ TEST(FindText, PositionsAndStarts) {
       {kZhanDouLi + "x", "x", 1, false, 7},
       {"ab" + kZhan, kZhan, 1, true, 3},
       {"\x81", "\x81", 1, false, 1},  // a lead byte as the last byte
+      // The characters are A, 81 82, 83 81, 82 83: the first 82 83 straddles two of them.
+      {"A\x81\x82\x83\x81\x82\x83", "\x82\x83", 1, false, 6},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FindText(c.t, c.sub, c.start, c.ignoreCase), c.want)
@@ -287,12 +289,6 @@ TEST(TextListOps, AppendAndIndexFromOne) {
   ASSERT_EQ(TextListCount(l), 2);
   EXPECT_EQ(TextListItem(l, 1), "a");
   EXPECT_EQ(TextListItem(l, 2), "");
-}
-
-TEST(TextEquality, EmptyAndCase) {
-  EXPECT_EQ(Text("abc"), Text("abc"));
-  EXPECT_NE(Text("abc"), Text("ABC"));
-  EXPECT_EQ(Text(), Text(""));
 }
 
 }  // namespace

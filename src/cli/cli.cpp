@@ -12,9 +12,11 @@
 #include "lookup/player.h"
 #include "lookup/profile_host.h"
 #include "net/fetch.h"
+#include "query/query_command.h"
 #include "query/report.h"
 #include "servers/server_list.h"
 #include "servers/server_table.h"
+#include "text/hex_digit.h"
 
 namespace pelmora {
 namespace {
@@ -52,7 +54,6 @@ TextList DisplayNames() {
 // An argument as an error message repeats it: each byte of a sequence that is not UTF-8, and
 // each control byte, written as \xHH, so the message stays UTF-8 and prints as one line.
 std::string Shown(std::string_view arg) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   const auto* p = reinterpret_cast<const unsigned char*>(arg.data());
   const auto* const end = p + arg.size();
@@ -64,8 +65,8 @@ std::string Shown(std::string_view arg) {
     } else {
       for (std::size_t k = 0; k < length; ++k) {
         out += "\\x";
-        out += kHex[p[k] >> 4];
-        out += kHex[p[k] & 15];
+        out += HexDigit(p[k] >> 4);
+        out += HexDigit(p[k]);
       }
     }
     p += length;
@@ -197,10 +198,9 @@ std::string JsonString(std::string_view utf8) {
         break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
           out += "\\u00";
-          out += kHex[(c >> 4) & 0xF];
-          out += kHex[c & 0xF];
+          out += HexDigit(static_cast<unsigned char>(c) >> 4, DigitCase::kLower);
+          out += HexDigit(static_cast<unsigned char>(c), DigitCase::kLower);
         } else {
           out += c;
         }
@@ -268,7 +268,7 @@ void AddInputNames(std::string_view input, std::vector<GivenName>& names) {
 
 // The name in GBK, or the usage error that refuses it.
 std::optional<std::string> CheckName(const GivenName& given, Text& name) {
-  if (given.utf8.empty()) return GbkToUtf8(GbkLiteral("查询的名字不能为空!"));
+  if (given.utf8.empty()) return std::string(kEmptyNameMessage);
   name = Utf8ToGbk(given.utf8);
   if (GbkToUtf8(name) != given.utf8) {
     const std::string where =

@@ -12,13 +12,10 @@
 
 #include "cli/console.h"
 #include "encoding/codepage.h"
+#include "text/owned.h"
 
 namespace pelmora {
 namespace {
-
-struct LocalFreeDeleter {
-  void operator()(LPWSTR* p) const { LocalFree(p); }
-};
 
 // UTF-16 pieces of at most this many units go to the console at a time.
 constexpr std::size_t kConsolePiece = 4096;
@@ -123,7 +120,7 @@ std::string ReadStdin() {
 // line holds what the user typed.
 std::vector<std::string> Utf8Arguments(int, char**) {
   int count = 0;
-  std::unique_ptr<LPWSTR, LocalFreeDeleter> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+  const Owned<LPWSTR*, LocalFree> wide(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> args;
   for (int i = 1; wide && i < count; ++i) {
     const std::wstring_view arg(wide.get()[i]);

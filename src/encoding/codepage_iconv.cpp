@@ -10,6 +10,7 @@
 
 #include "encoding/codepage.h"
 #include "encoding/codepage_rules.h"
+#include "text/owned.h"
 
 namespace pelmora {
 namespace {
@@ -17,30 +18,21 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "UTF-16 strings are handed to iconv as UTF-16LE");
 
-// One iconv conversion descriptor, closed when the owner goes.
-class IconvHandle {
- public:
-  IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~IconvHandle() {
-    if (valid()) iconv_close(cd_);
-  }
-  IconvHandle(const IconvHandle&) = delete;
-  IconvHandle& operator=(const IconvHandle&) = delete;
+using IconvHandle = Owned<iconv_t, iconv_close>;
 
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
+// A conversion descriptor from one encoding to another; empty where the C library lacks either.
+IconvHandle OpenIconv(const char* to, const char* from) {
+  const iconv_t cd = iconv_open(to, from);
+  return cd == reinterpret_cast<iconv_t>(-1) ? IconvHandle() : IconvHandle(cd);
+}
 
 // glibc unloads a conversion module soon after its last descriptor closes, so a run of short
 // conversions would load GBK.so and UTF-16.so from disk again and again (an open, several maps,
 // a close each time). Descriptors kept for the life of the process hold both in memory; they
 // convert nothing.
 void KeepModulesLoaded() {
-  static const IconvHandle kGbkResident("GBK", "UTF-8");
-  static const IconvHandle kUtf16Resident("UTF-16LE", "UTF-8");
+  static const IconvHandle kGbkResident = OpenIconv("GBK", "UTF-8");
+  static const IconvHandle kUtf16Resident = OpenIconv("UTF-16LE", "UTF-8");
 }
 
 // Converts in with iconv from one encoding to another into a string of Unit. unitsPerByte bounds
@@ -53,8 +45,8 @@ std::basic_string<Unit> Convert(const char* to, const char* from, std::string_vi
   std::basic_string<Unit> out;
   if (in.empty()) return out;
   KeepModulesLoaded();
-  const IconvHandle cd(to, from);
-  if (!cd.valid()) return out;  // the C library lacks the code page: nothing can be converted
+  const IconvHandle cd = OpenIconv(to, from);
+  if (!cd) return out;  // the C library lacks the code page: nothing can be converted
 
   out.resize(in.size() * unitsPerByte + replacement.size());
   std::size_t used = 0;  // bytes of out written

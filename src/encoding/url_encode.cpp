@@ -1,6 +1,7 @@
 #include "encoding/url_encode.h"
 
 #include "encoding/codepage.h"
+#include "text/hex_digit.h"
 
 namespace pelmora {
 namespace {
@@ -11,12 +12,10 @@ bool IsEscapeMark(unsigned char c) {
          (c >= 0x7B && c <= 0x7E) || c == 0x09 || c == 0x0A || c == 0x0D;
 }
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 char* WriteEscape(char* w, unsigned char c) {
   w[0] = '%';
-  w[1] = kHexDigits[c >> 4];
-  w[2] = kHexDigits[c & 0x0F];
+  w[1] = HexDigit(c >> 4);
+  w[2] = HexDigit(c);
   return w + 3;
 }
 

@@ -7,6 +7,7 @@
 #include "encoding/page_decode.h"
 #include "encoding/url_encode.h"
 #include "lookup/page_fields.h"
+#include "lookup/player_detail.h"
 #include "servers/server_table.h"
 
 namespace pelmora {

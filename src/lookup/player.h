@@ -49,7 +49,4 @@ PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, 
 PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump,
                         const FetchLimits& limits = {});
 
-// The page-to-record step of a lookup for a body fetched whole: decode it and read every field.
-PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly);
-
 }  // namespace pelmora

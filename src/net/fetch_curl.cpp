@@ -14,6 +14,8 @@
 #include "net/fetch.h"
 #include "net/fetch_detail.h"
 #include "net/url.h"
+#include "text/hex_digit.h"
+#include "text/owned.h"
 
 namespace pelmora {
 namespace {
@@ -28,26 +30,11 @@ constexpr int kMaxRedirects = 20;
 // aside a copy of the block it was handing over; at this distance that is one block in sixteen.
 constexpr std::size_t kReceiveAhead = 256 * 1024;
 
-struct EasyCloser {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiCloser {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct HeaderListCloser {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct UrlCloser {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlStringCloser {
-  void operator()(char* text) const { curl_free(text); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyCloser>;
-using MultiHandle = std::unique_ptr<CURLM, MultiCloser>;
-using HeaderList = std::unique_ptr<curl_slist, HeaderListCloser>;
-using UrlHandle = std::unique_ptr<CURLU, UrlCloser>;
-using CurlString = std::unique_ptr<char, CurlStringCloser>;
+using EasyHandle = Owned<CURL*, curl_easy_cleanup>;
+using MultiHandle = Owned<CURLM*, curl_multi_cleanup>;
+using HeaderList = Owned<curl_slist*, curl_slist_free_all>;
+using UrlHandle = Owned<CURLU*, curl_url_cleanup>;
+using CurlString = Owned<char*, curl_free>;
 
 bool CurlReady() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -76,15 +63,14 @@ std::string RequestTarget(std::string_view path) {
 // The first request's URL as libcurl's URL parser takes it, for resolving a Location against:
 // the bytes it refuses (control bytes, and bytes of 0x80 or more) escaped.
 std::string ParsableUrl(std::string_view authority, std::string_view target) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string url = "http://";
   url.append(authority);
   for (char c : target) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b >= 0x7F) {
       url += '%';
-      url += kHex[b >> 4];
-      url += kHex[b & 15];
+      url += HexDigit(b >> 4);
+      url += HexDigit(b);
     } else {
       url += c;
     }

@@ -28,14 +28,12 @@
 #include "net/fetch.h"
 #include "net/fetch_detail.h"
 #include "net/url.h"
+#include "text/owned.h"
 
 namespace pelmora {
 namespace {
 
-struct InternetHandleCloser {
-  void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
+using InternetHandle = Owned<HINTERNET, InternetCloseHandle>;
 
 DWORD TimeoutMilliseconds(std::chrono::milliseconds timeout) {
   const auto count = std::max<std::chrono::milliseconds::rep>(timeout.count(), 0);

@@ -7,7 +7,7 @@
 namespace pelmora {
 
 void OnQueryClicked(Controls& controls, std::string_view host) {
-  static const Text kEmptyName = GbkLiteral("查询的名字不能为空!");
+  static const Text kEmptyName = GbkLiteral(kEmptyNameMessage);
   if (controls.GetControlText(Control::编辑框1).empty()) {
     controls.ShowMessage(kEmptyName);
     return;

@@ -10,22 +10,14 @@
 #include "encoding/codepage.h"
 #include "regex/match_table.h"
 #include "regex/regex_matcher.h"
+#include "text/owned.h"
 
 namespace pelmora {
 namespace {
 
-struct CodeFree {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct MatchDataFree {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-struct CompileContextFree {
-  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
-};
-using CodePtr = std::unique_ptr<pcre2_code, CodeFree>;
-using MatchDataPtr = std::unique_ptr<pcre2_match_data, MatchDataFree>;
-using CompileContextPtr = std::unique_ptr<pcre2_compile_context, CompileContextFree>;
+using CodePtr = Owned<pcre2_code*, pcre2_code_free>;
+using MatchDataPtr = Owned<pcre2_match_data*, pcre2_match_data_free>;
+using CompileContextPtr = Owned<pcre2_compile_context*, pcre2_compile_context_free>;
 
 PCRE2_SPTR Units(std::u16string_view s) {
   return reinterpret_cast<PCRE2_SPTR>(s.data());

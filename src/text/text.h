@@ -44,15 +44,11 @@ int FindText(std::string_view t, std::string_view sub, int start, bool ignoreCas
 Text ReplaceSubtext(std::string_view t, std::string_view find, std::string_view repl, int start,
                     bool caseSensitive);
 
-// t with n bytes removed at position start (both clipped into t).
-Text ReplaceRange(std::string_view t, int start, int n);
-
 // The pieces of t between occurrences of delim (matched exactly). An empty t gives no pieces; an
 // empty last piece is dropped, empty pieces elsewhere are kept: "a||b" gives a, "", b.
 TextList SplitText(std::string_view t, std::string_view delim);
 
-Text ToUpper(std::string_view t);  // ASCII letters only; two-byte characters unchanged
-Text ToLower(std::string_view t);
+Text ToLower(std::string_view t);  // ASCII letters only; two-byte characters unchanged
 
 // -1, 0 or 1; ASCII letters compare without regard to case, two-byte characters as wholes.
 int CompareText(std::string_view a, std::string_view b);
@@ -66,14 +62,30 @@ double TextToNumber(std::string_view t);
 Text NumberToText(int v);     // as "%d"
 Text NumberToText(double v);  // as "%.13g"
 
-int CharCode(std::string_view t, int pos);  // the byte at pos as -128..127; 0 outside t
-Text CharFromCode(int c);                   // one byte of the low 8 bits; empty when they are 0
-Text HexText(std::uint32_t v);              // as "%X"
-
 // The parts one after another, measured first and joined in one allocation.
 Text ConcatText(std::initializer_list<std::string_view> parts);
 
 // --- Bytes ----------------------------------------------------------------------------------
+
+Text BytesToText(const Bytes& b);  // the bytes up to the first 0x00
+
+// --- TextList -------------------------------------------------------------------------------
+
+int TextListCount(const TextList& l);
+const Text& TextListItem(const TextList& l, int i);  // i must lie in 1..TextListCount(l)
+void TextListAppend(TextList& l, std::string_view t);
+
+// --- Described operations no program calls ----------------------------------------------------
+// The rest of the described set, with their contracts; only the tests and the fuzz harnesses call
+// them.
+
+// t with n bytes removed at position start (both clipped into t).
+Text ReplaceRange(std::string_view t, int start, int n);
+
+Text ToUpper(std::string_view t);           // ASCII letters only; two-byte characters unchanged
+int CharCode(std::string_view t, int pos);  // the byte at pos as -128..127; 0 outside t
+Text CharFromCode(int c);                   // one byte of the low 8 bits; empty when they are 0
+Text HexText(std::uint32_t v);              // as "%X"
 
 int BytesLength(const Bytes& b);
 Bytes BytesLeft(const Bytes& b, int n);
@@ -87,13 +99,6 @@ int BytesValueAt(const Bytes& b);
 Bytes BlankBytes(int n);  // n zero bytes
 Text BlankText(int n);    // n spaces
 Bytes TextToBytes(std::string_view t);
-Text BytesToText(const Bytes& b);  // the bytes up to the first 0x00
 Bytes ConcatBytes(const Bytes& a, const Bytes& b);
-
-// --- TextList -------------------------------------------------------------------------------
-
-int TextListCount(const TextList& l);
-const Text& TextListItem(const TextList& l, int i);  // i must lie in 1..TextListCount(l)
-void TextListAppend(TextList& l, std::string_view t);
 
 }  // namespace pelmora

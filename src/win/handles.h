@@ -4,34 +4,15 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
+#include "text/owned.h"
 
 namespace pelmora {
 
-// Owns one Windows handle and frees it with Free: move-only, empty when default-constructed.
-template <typename Handle, auto Free>
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  explicit OwnedHandle(Handle handle) : handle_(handle) {}
-
-  Handle Get() const { return handle_.get(); }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void Reset() { handle_.reset(); }
-
- private:
-  struct Deleter {
-    void operator()(Handle handle) const { Free(handle); }
-  };
-  std::unique_ptr<std::remove_pointer_t<Handle>, Deleter> handle_;
-};
-
-using Bitmap = OwnedHandle<HBITMAP, DeleteObject>;
-using Font = OwnedHandle<HFONT, DeleteObject>;
-using Brush = OwnedHandle<HBRUSH, DeleteObject>;
-using Icon = OwnedHandle<HICON, DestroyIcon>;  // an icon loaded without LR_SHARED
-using MemoryDC = OwnedHandle<HDC, DeleteDC>;   // from CreateCompatibleDC
+using Bitmap = Owned<HBITMAP, DeleteObject>;
+using Font = Owned<HFONT, DeleteObject>;
+using Brush = Owned<HBRUSH, DeleteObject>;
+using Icon = Owned<HICON, DestroyIcon>;  // an icon loaded without LR_SHARED
+using MemoryDC = Owned<HDC, DeleteDC>;   // from CreateCompatibleDC
 
 // The device context of a window, from GetDC, released to that window.
 class WindowDC {
@@ -42,7 +23,7 @@ class WindowDC {
   ~WindowDC() {
     if (dc_) ReleaseDC(window_, dc_);
   }
-  HDC Get() const { return dc_; }
+  HDC get() const { return dc_; }
 
  private:
   HWND window_;

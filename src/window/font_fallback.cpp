@@ -96,7 +96,7 @@ LOGFONTW WithFace(const LOGFONTW& font, std::wstring_view face) {
 
 int CountMissingGlyphs(HFONT font, std::wstring_view text) {
   MemoryDC dc(CreateCompatibleDC(nullptr));
-  return CountMissing(dc.Get(), font, DrawnCharacters(text));
+  return CountMissing(dc.get(), font, DrawnCharacters(text));
 }
 
 Font CreateFontFor(const LOGFONTW& wanted, const FontNeeds& needs,
@@ -104,14 +104,14 @@ Font CreateFontFor(const LOGFONTW& wanted, const FontNeeds& needs,
   Font best(CreateFontIndirectW(&wanted));
   MemoryDC dc(CreateCompatibleDC(nullptr));
   const std::wstring drawn = DrawnCharacters(needs.characters);
-  Score bestScore = ScoreOf(dc.Get(), best.Get(), drawn, needs);
+  Score bestScore = ScoreOf(dc.get(), best.get(), drawn, needs);
   if (bestScore.Meets()) return best;
 
-  for (const std::wstring& face : CandidateFaces(dc.Get(), wanted, preferredFaces)) {
+  for (const std::wstring& face : CandidateFaces(dc.get(), wanted, preferredFaces)) {
     const LOGFONTW request = WithFace(wanted, face);
     Font candidate(CreateFontIndirectW(&request));
     if (!candidate) continue;
-    const Score score = ScoreOf(dc.Get(), candidate.Get(), drawn, needs);
+    const Score score = ScoreOf(dc.get(), candidate.get(), drawn, needs);
     if (score < bestScore) {
       best = std::move(candidate);
       bestScore = score;

@@ -230,6 +230,7 @@ void MainWindow::Forget() {
   window_ = nullptr;
   controls_.fill(nullptr);
   serverItems_ = nullptr;
+  clientArea_ = nullptr;
 }
 
 void MainWindow::OnRealize(GtkWidget* widget, gpointer self) {
@@ -286,18 +287,30 @@ void MainWindow::CreateControls() {
 
   // Lines of 16 pixels let the five lines of a full report (its breakdown line wraps) fit the
   // 86-pixel label; Pango's lines are taller with most faces, so the label gets the room the
-  // longest report needs, and the group box and the client area follow it down if they must.
+  // longest ordinary report needs, and the group box and the client area follow it down if they
+  // must.
+  clientArea_ = area;
+  const ControlRow& labelRow = RowOf(Control::标签1);
+  baseLabelHeight_ =
+      std::max(labelRow.height, LaidOutHeight(controls_[Index(Control::标签1)],
+                                              GbkToUtf8(LongestFullReport()), labelRow.width));
+  FitLabel("");
+}
+
+void MainWindow::FitLabel(const std::string& utf8) {
+  // A report of numbers far beyond any player's, or of a long name, takes more lines: the label
+  // grows for it, and the window with it, so that no line is lost.
   const ControlRow& labelRow = RowOf(Control::标签1);
   const ControlRow& groupRow = RowOf(Control::分组框1);
   GtkWidget* label = controls_[Index(Control::标签1)];
-  labelHeight_ = std::max(labelRow.height,
-                          LaidOutHeight(label, GbkToUtf8(LongestFullReport()), labelRow.width));
+  const int needed = utf8.empty() ? 0 : LaidOutHeight(label, utf8, labelRow.width);
+  labelHeight_ = std::max(baseLabelHeight_, needed);
   gtk_widget_set_size_request(label, labelRow.width, labelHeight_);
   const int labelInGroup = labelRow.top - groupRow.top;
   const int groupHeight = std::max(groupRow.height, labelInGroup + labelHeight_ + 4);
   gtk_widget_set_size_request(controls_[Index(Control::分组框1)], groupRow.width, groupHeight);
   const int clientHeight = std::max(kClientHeight, groupRow.top + groupHeight + 10);
-  gtk_widget_set_size_request(area, kClientWidth, clientHeight);
+  gtk_widget_set_size_request(clientArea_, kClientWidth, clientHeight);
 }
 
 gboolean MainWindow::OnNameBoxKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
@@ -364,6 +377,7 @@ void MainWindow::SetControlText(Control control, std::string_view text) {
       break;
     case Control::标签1:
       gtk_label_set_text(GTK_LABEL(widget), utf8.c_str());
+      FitLabel(utf8);
       break;
     case Control::选择框1:
       gtk_check_button_set_label(GTK_CHECK_BUTTON(widget), utf8.c_str());

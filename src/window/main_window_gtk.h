@@ -31,8 +31,8 @@ class MainWindow final : public Controls {
   GtkWindow* Handle() const { return window_; }
   // The widget of a control; null once the window is gone.
   GtkWidget* ControlHandle(Control control) const;
-  // The label's height: 86 pixels, or what the longest full report needs with the fonts Pango
-  // picks here, whichever is more.
+  // The label's height: 86 pixels, or what the longest ordinary full report needs with the fonts
+  // Pango picks here, whichever is more; more while it shows a report that needs more.
   int LabelHeight() const { return labelHeight_; }
 
   // Controls. After the window has been destroyed they do nothing and read empty values.
@@ -56,6 +56,8 @@ class MainWindow final : public Controls {
 
   void Forget();
   void CreateControls();
+  // Sizes the label for its text `utf8`, and the group box and the client area around it.
+  void FitLabel(const std::string& utf8);
 
   std::string host_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
@@ -64,6 +66,8 @@ class MainWindow final : public Controls {
   GObjectPtr<GtkCssProvider> style_;
   GObjectPtr<GdkTexture> picture_;
   GObjectPtr<GdkTexture> icon_;
+  GtkWidget* clientArea_ = nullptr;  // sizes the client area
+  int baseLabelHeight_ = 86;
   int labelHeight_ = 86;
 };
 

@@ -189,8 +189,8 @@ MainWindow::MainWindow(std::string host)
   CreateWindowExW(0, kClassName, WideOfUtf8(kWindowCaption).c_str(), kWindowStyle, left, top,
                   kFrameWidth, kFrameHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 
 MainWindow::~MainWindow() {
@@ -253,7 +253,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // The name box keeps its colours whatever the system colours say.
       SetTextColor(reinterpret_cast<HDC>(wParam), ColourOf(kNameBoxTextColour));
       SetBkColor(reinterpret_cast<HDC>(wParam), ColourOf(kNameBoxBackgroundColour));
-      return reinterpret_cast<LRESULT>(nameBoxBrush_.Get());
+      return reinterpret_cast<LRESULT>(nameBoxBrush_.get());
     case WM_SETFOCUS:
       SetFocus(controls_[Index(Control::编辑框1)]);
       return 0;
@@ -373,7 +373,7 @@ void MainWindow::SetFonts() {
                              {labelTexts, longest, label.right, label.bottom}, kLabelFallbackFaces);
   uiFont_ = CreateFontFor(LogFontOf(kControlFont), controlTexts);
   for (const ControlRow& row : kWindowLayout) {
-    HFONT font = row.control == Control::标签1 ? labelFont_.Get() : uiFont_.Get();
+    HFONT font = row.control == Control::标签1 ? labelFont_.get() : uiFont_.get();
     SendMessageW(controls_[Index(row.control)], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
 
@@ -394,8 +394,8 @@ void MainWindow::SetFonts() {
 }
 
 void MainWindow::RebuildBackdrop() {
-  backdropBrush_.Reset();
-  backdrop_.Reset();
+  backdropBrush_.reset();
+  backdrop_.reset();
   RECT client;
   if (!picture_ || window_ == nullptr || !GetClientRect(window_, &client)) return;
   const int width = client.right - client.left;
@@ -403,21 +403,21 @@ void MainWindow::RebuildBackdrop() {
   if (width <= 0 || height <= 0) return;
 
   BITMAP source;
-  GetObjectW(picture_.Get(), sizeof(source), &source);
+  GetObjectW(picture_.get(), sizeof(source), &source);
   const WindowDC screen(window_);
-  const MemoryDC from(CreateCompatibleDC(screen.Get()));
-  const MemoryDC to(CreateCompatibleDC(screen.Get()));
-  Bitmap stretched(CreateCompatibleBitmap(screen.Get(), width, height));
+  const MemoryDC from(CreateCompatibleDC(screen.get()));
+  const MemoryDC to(CreateCompatibleDC(screen.get()));
+  Bitmap stretched(CreateCompatibleBitmap(screen.get(), width, height));
   if (stretched && from && to) {
     {
-      const SelectedObject pictureIn(from.Get(), picture_.Get());
-      const SelectedObject stretchedIn(to.Get(), stretched.Get());
-      SetStretchBltMode(to.Get(), HALFTONE);
-      SetBrushOrgEx(to.Get(), 0, 0, nullptr);
-      StretchBlt(to.Get(), 0, 0, width, height, from.Get(), 0, 0, source.bmWidth, source.bmHeight,
+      const SelectedObject pictureIn(from.get(), picture_.get());
+      const SelectedObject stretchedIn(to.get(), stretched.get());
+      SetStretchBltMode(to.get(), HALFTONE);
+      SetBrushOrgEx(to.get(), 0, 0, nullptr);
+      StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, source.bmWidth, source.bmHeight,
                  SRCCOPY);
     }
-    backdropBrush_ = Brush(CreatePatternBrush(stretched.Get()));
+    backdropBrush_ = Brush(CreatePatternBrush(stretched.get()));
     backdrop_ = std::move(stretched);
   }
   InvalidateRect(window_, nullptr, TRUE);
@@ -428,8 +428,8 @@ void MainWindow::PaintBackground(HDC dc) {
   GetClientRect(window_, &client);
   const MemoryDC from(CreateCompatibleDC(dc));
   if (!from) return;
-  const SelectedObject backdropIn(from.Get(), backdrop_.Get());
-  BitBlt(dc, 0, 0, client.right, client.bottom, from.Get(), 0, 0, SRCCOPY);
+  const SelectedObject backdropIn(from.get(), backdrop_.get());
+  BitBlt(dc, 0, 0, client.right, client.bottom, from.get(), 0, 0, SRCCOPY);
 }
 
 LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {
@@ -449,7 +449,7 @@ LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(
       dc, ColourOf(control == controls_[Index(Control::标签1)] ? kReportColour : kCaptionColour));
-  return reinterpret_cast<LRESULT>(backdropBrush_.Get());
+  return reinterpret_cast<LRESULT>(backdropBrush_.get());
 }
 
 // --- Controls -------------------------------------------------------------------------------

@@ -22,7 +22,9 @@
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "local_service.h"
+#include "query/report.h"
 #include "window/main_window_gtk.h"
+#include "window_scenarios.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -231,15 +233,24 @@ std::string Utf8(std::string_view gbk) {
   return GbkToUtf8(gbk);
 }
 
-class MainWindowTest : public ::testing::Test {
+// The close button of the caption bar.
+GtkWidget* CloseButton(GtkWidget* widget) {
+  return VisitWidgetsUnder(widget, [](GtkWidget* child) {
+    return GTK_IS_BUTTON(child) && gtk_widget_has_css_class(child, "close");
+  });
+}
+
+// The window under test, driven with X input events: the GTK side of the shared scenarios.
+class MainWindowTest : public ::testing::Test, public WindowDriver {
  protected:
   void SetUp() override { Open(LocalServiceHost()); }
   void TearDown() override {
+    during_.reset();
     window_.reset();
     Settle();
   }
 
-  void Open(const std::string& host) {
+  void Open(const std::string& host) override {
     window_.reset();
     window_ = std::make_unique<MainWindow>(host);
     ASSERT_TRUE(window_->IsOpen());
@@ -251,18 +262,20 @@ class MainWindowTest : public ::testing::Test {
     Settle();
   }
 
+  bool IsOpen() override { return window_ != nullptr && window_->IsOpen(); }
+  Controls& Operations() override { return *window_; }
   GtkWidget* Of(Control control) const { return window_->ControlHandle(control); }
   std::string TextOf(Control control) const { return Utf8(window_->GetControlText(control)); }
-  std::string LabelUtf8() const { return gtk_label_get_text(GTK_LABEL(Of(Control::标签1))); }
-  void SetName(const char* utf8) {
-    gtk_editable_set_text(GTK_EDITABLE(Of(Control::编辑框1)), utf8);
+  std::string Label() override {
+    GtkWidget* label = Of(Control::标签1);
+    return label == nullptr ? std::string() : gtk_label_get_text(GTK_LABEL(label));
   }
-  bool Ticked() const {
-    return gtk_check_button_get_active(GTK_CHECK_BUTTON(Of(Control::选择框1)));
+  void SetName(std::string_view utf8) override {
+    gtk_editable_set_text(GTK_EDITABLE(Of(Control::编辑框1)), std::string(utf8).c_str());
   }
 
   // A click on the widget, handled before this returns (a query it starts included).
-  void Click(Control control) {
+  void Click(Control control) override {
     input_.Click(Of(control));
     Settle();
   }
@@ -270,9 +283,34 @@ class MainWindowTest : public ::testing::Test {
     input_.Key(Of(Control::编辑框1), key);
     Settle();
   }
+  void PressEnter() override { PressKey(XK_Return); }
+  void PressNameBox() override {
+    input_.Press(Of(Control::编辑框1), 1);
+    input_.Release(1);
+    Settle();
+  }
+  void Close() override {
+    GtkWidget* close = CloseButton(gtk_window_get_titlebar(window_->Handle()));
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(gtk_widget_get_mapped(close));
+    input_.Click(close);
+    Settle();
+  }
+  void During(std::function<void()> action) override {
+    during_ = std::make_unique<DuringPump>([this, action = std::move(action)] {
+      ++duringRan_;
+      action();
+    });
+  }
+  int DuringRan() override { return duringRan_; }
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) override {
+    return PumpUntil(done, limit);
+  }
 
   XInput input_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<DuringPump> during_;
+  int duringRan_ = 0;
 };
 
 // --- The window as it opens -------------------------------------------------------------------
@@ -458,6 +496,53 @@ TEST_F(MainWindowTest, KeysOtherThanEnterStartNothing) {
   EXPECT_EQ(TextOf(Control::编辑框1), "a ") << "the keys reach the box";
 }
 
+// The name box has the keyboard as the window opens, its text not selected, so Enter looks the
+// name up at once and the first key typed adds to the name.
+TEST_F(MainWindowTest, NameBoxHasTheKeyboardAtStart) {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->Handle()));
+  GtkWidget* nameBox = Of(Control::编辑框1);
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus == nameBox || gtk_widget_is_ancestor(focus, nameBox));
+  int start = 0;
+  int end = 0;
+  EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(nameBox), &start, &end));
+}
+
+// Tab and Shift+Tab move through the controls that take the keyboard, in the layout's order,
+// as in the Win32 window.
+TEST_F(MainWindowTest, TabAndShiftTabMoveThroughTheInputControlsInOrder) {
+  const auto focused = [&](Control control) {
+    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->Handle()));
+    GtkWidget* widget = Of(control);
+    return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+  };
+  const auto press = [&](KeySym key, bool shift) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XSync(display, False);
+    Settle();
+  };
+  input_.Key(Of(Control::编辑框1), XK_End);  // the window and the name box get the keyboard
+  Settle();
+  ASSERT_TRUE(focused(Control::编辑框1));
+  for (Control next : {Control::组合框1, Control::按钮1, Control::选择框1, Control::编辑框1}) {
+    press(XK_Tab, false);
+    EXPECT_TRUE(focused(next)) << "Tab to " << TextOf(next);
+  }
+  for (Control next : {Control::选择框1, Control::按钮1, Control::组合框1, Control::编辑框1}) {
+    press(XK_Tab, true);
+    EXPECT_TRUE(focused(next)) << "Shift+Tab to " << TextOf(next);
+  }
+  EXPECT_EQ(TextOf(Control::编辑框1), "Quillfen");
+  EXPECT_FALSE(Ticked());
+  EXPECT_EQ(Label(), "") << "no query started";
+}
+
 // What one shown message looked like.
 struct MessageSeen {
   bool found = false;
@@ -543,190 +628,52 @@ class QueryTest : public MainWindowTest {
   }
 };
 
-TEST_F(QueryTest, ClickShowsTheFullReport) {
-  Click(Control::按钮1);
-  EXPECT_EQ(LabelUtf8(), FullReport("Quillfen"));
+TEST_F(QueryTest, QueriesShowTheReportTheBoxAsks) {
+  scenarios::QueriesShowTheReportTheBoxAsks(*this, LocalServiceHost());
 }
 
-TEST_F(QueryTest, TickedBoxShowsThePowerOnly) {
-  Click(Control::选择框1);
-  Click(Control::按钮1);
-  EXPECT_EQ(LabelUtf8(), PowerOnlyReport("Quillfen"));
-}
-
-TEST_F(QueryTest, EnterStartsTheQuery) {
-  PressKey(XK_Return);
-  EXPECT_EQ(LabelUtf8(), FullReport("Quillfen"));
+// Every Enter key starts the query: the main keyboard's and the keypad's.
+TEST_F(QueryTest, KeypadEnterStartsTheQuery) {
   SetName("Moonrill");
   PressKey(XK_KP_Enter);
-  EXPECT_EQ(LabelUtf8(), "Moonrill的资料信息：\r\n查询失败：没有找到该玩家的资料")
-      << "not on 艾欧尼亚";
+  EXPECT_EQ(Label(), "Moonrill的资料信息：\r\n查询失败：没有找到该玩家的资料") << "not on 艾欧尼亚";
 }
 
 TEST_F(QueryTest, NameGbkCannotHoldIsLookedUpAsTheWin32WindowDoes) {
   SetName("Quill😀");
   Click(Control::按钮1);
-  EXPECT_EQ(LabelUtf8(), "Quill?的资料信息：\r\n查询失败：没有找到该玩家的资料");
+  EXPECT_EQ(Label(), "Quill?的资料信息：\r\n查询失败：没有找到该玩家的资料");
 }
 
-// While the page is read the window stays live: what the user changes then shows in the report.
 TEST_F(QueryTest, ChangesDuringTheReadShapeTheReport) {
-  enum class Change { kTick, kUntick, kClearName };
-  const struct {
-    const char* what;
-    Change change;
-    std::string expected;
-  } cases[] = {
-      {"ticked during the read", Change::kTick, PowerOnlyReport("~slow")},
-      {"unticked during the read", Change::kUntick, FullReportOfPowerOnlyRecord("~slow")},
-      {"name cleared during the read", Change::kClearName, FullReport("")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Open(LocalServiceHost());
-    if (c.change == Change::kUntick) Click(Control::选择框1);
-    SetName("~slow");
-    const bool tickedBefore = Ticked();
-    bool changed = false;
-    DuringPump during([&] {
-      if (c.change == Change::kClearName) {
-        input_.Press(Of(Control::编辑框1), 1);
-        input_.Release(1);
-        changed = PumpUntil([&] { return TextOf(Control::编辑框1).empty(); });
-      } else {
-        input_.Click(Of(Control::选择框1));
-        changed = PumpUntil([&] { return Ticked() != tickedBefore; });
-      }
-    });
-    Click(Control::按钮1);
-    ASSERT_TRUE(PumpUntil([&] { return !LabelUtf8().empty(); }));
-    EXPECT_EQ(during.ran(), 1);
-    EXPECT_TRUE(changed) << "the change was made while the page was read";
-    EXPECT_EQ(LabelUtf8(), c.expected);
-  }
+  scenarios::ChangesDuringTheReadShapeTheReport(*this, LocalServiceHost());
 }
 
 TEST_F(QueryTest, NestedQueryFinishesFirstAndTheFirstReportStays) {
-  const struct {
-    const char* how;
-    bool byEnter;
-  } cases[] = {{"nested by a click", false}, {"nested by Enter", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
-    Open(LocalServiceHost());
-    SetName("~slow");
-    std::string nestedReport;
-    DuringPump during([&] {
-      SetName("Quillfen");
-      input_.Click(Of(Control::选择框1));
-      PumpUntil([&] { return Ticked(); });
-      if (c.byEnter) {
-        input_.Key(Of(Control::编辑框1), XK_Return);
-      } else {
-        input_.Click(Of(Control::按钮1));
-      }
-      // The nested query runs to its end inside this wait.
-      PumpUntil([&] { return !LabelUtf8().empty(); });
-      nestedReport = LabelUtf8();
-      input_.Click(Of(Control::选择框1));
-      PumpUntil([&] { return !Ticked(); });
-      SetName("~slow");
-    });
-    Click(Control::按钮1);
-    ASSERT_TRUE(PumpUntil([&] { return LabelUtf8() != nestedReport; }));
-    EXPECT_EQ(during.ran(), 1);
-    EXPECT_EQ(nestedReport, PowerOnlyReport("Quillfen"));
-    EXPECT_EQ(LabelUtf8(), FullReport("~slow"));
-  }
-}
-
-// The close button of the caption bar.
-GtkWidget* CloseButton(GtkWidget* widget) {
-  return VisitWidgetsUnder(widget, [](GtkWidget* child) {
-    return GTK_IS_BUTTON(child) && gtk_widget_has_css_class(child, "close");
-  });
+  scenarios::NestedQueryFinishesFirstAndTheFirstReportStays(*this, LocalServiceHost());
 }
 
 TEST_F(QueryTest, ClosingDuringTheReadEndsTheQueryPromptly) {
-  // This page keeps coming for minutes unless the read stops.
-  SetName("~trickle");
-  GtkWidget* close = CloseButton(gtk_window_get_titlebar(window_->Handle()));
-  ASSERT_NE(close, nullptr);
-  ASSERT_TRUE(gtk_widget_get_mapped(close));
-  DuringPump during([&] { input_.Click(close); });
-  const auto start = Clock::now();
-  input_.Click(Of(Control::按钮1));
-  ASSERT_TRUE(PumpUntil([&] { return !window_->IsOpen(); }, std::chrono::seconds(30)));
-  Settle();
-  const auto took = Clock::now() - start;
-
-  EXPECT_EQ(during.ran(), 1);
-  EXPECT_LT(took, std::chrono::seconds(5)) << "the read stops at the next pump";
-
-  // What a query may still do after the close touches nothing.
-  EXPECT_EQ(window_->GetControlText(Control::编辑框1), "");
-  window_->SetControlText(Control::标签1, "x");
-  window_->AddItem(Control::组合框1, "x");
-  window_->SetSelectedIndex(Control::组合框1, 0);
-  EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), -1);
-  EXPECT_EQ(window_->IsChecked(Control::选择框1), 0);
-  window_->ShowMessage("x");
-  EXPECT_FALSE(window_->ProcessPendingMessages());
-}
-
-// --- The same report in the window and in pelmora-cli ------------------------------------------
-
-// The report as pelmora-cli prints it: UTF-8, each CR LF one line feed, a final line feed.
-std::string AsCliPrintsIt(std::string report) {
-  std::string out;
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') continue;
-    out += report[i];
-  }
-  return out + "\n";
+  scenarios::ClosingDuringTheReadEndsTheQueryPromptly(*this, LocalServiceHost());
 }
 
 TEST_F(QueryTest, WindowAndCliGiveTheSameReports) {
-  const std::string host = LocalServiceHost();
-  const struct {
-    int server;  // 1-based, as pelmora-cli takes it
-    const char* name;
-    bool powerOnly;
-  } cases[] = {
-      {1, "Quillfen", false}, {1, "Quillfen", true},  {18, "Quillfen", false},
-      {2, "风 之子", false},  {17, "雾港旅人", true}, {20, "Ashgrove", false},
-      {1, "~odd", false},     {1, "~close", false},   {1, "Nobody", false},
-      {1, "~empty", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.powerOnly ? " power only" : " full"));
-    window_->SetSelectedIndex(Control::组合框1, c.server - 1);
-    SetName(c.name);
-    if (Ticked() != c.powerOnly) Click(Control::选择框1);
-    window_->SetControlText(Control::标签1, "");
-    Click(Control::按钮1);
-    ASSERT_TRUE(PumpUntil([&] { return !LabelUtf8().empty(); }));
-
-    std::vector<std::string> args = {"--host", host};
-    if (c.powerOnly) args.push_back("--power-only");
-    args.push_back(std::to_string(c.server));
-    args.push_back(c.name);
-    MemoryStreams cli;
-    RunCli(args, cli);
-    EXPECT_EQ(AsCliPrintsIt(LabelUtf8()), cli.out);
-    // In GBK too, byte for byte, as the query command wrote it.
-    EXPECT_EQ(window_->GetControlText(Control::标签1), Utf8ToGbk(LabelUtf8()));
-  }
-  SetName("Quillfen");
-  window_->SetSelectedIndex(Control::组合框1, 0);
-  for (bool powerOnly : {false, true}) {
-    if (Ticked() != powerOnly) Click(Control::选择框1);
-    Click(Control::按钮1);
-    EXPECT_EQ(LabelUtf8(), powerOnly ? PowerOnlyReport("Quillfen") : FullReport("Quillfen"));
-  }
+  scenarios::WindowAndCliGiveTheSameReports(*this, LocalServiceHost());
 }
 
 // --- Readable: every line of every report shows ------------------------------------------------
+
+// Every line of the label's text lies inside `place`, each character drawn from a face that has
+// it.
+void ExpectTextShowsWhole(GtkWidget* label, const graphene_rect_t& place) {
+  PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+  int width = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << "a character drawn as a box";
+  EXPECT_LE(width, place.size.width);
+  EXPECT_LE(height, place.size.height) << pango_layout_get_line_count(layout) << " lines";
+}
 
 TEST_F(QueryTest, EveryLineOfEveryReportShowsInTheLabel) {
   const struct {
@@ -746,20 +693,76 @@ TEST_F(QueryTest, EveryLineOfEveryReportShowsInTheLabel) {
       if (Ticked() != powerOnly) Click(Control::选择框1);
       window_->SetControlText(Control::标签1, "");
       Click(Control::按钮1);
-      ASSERT_TRUE(PumpUntil([&] { return !LabelUtf8().empty(); }));
+      ASSERT_TRUE(PumpUntil([&] { return !Label().empty(); }));
       Settle();
-      PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
-      int width = 0;
-      int height = 0;
-      pango_layout_get_pixel_size(layout, &width, &height);
-      EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << "a character drawn as a box";
-      EXPECT_LE(width, place.size.width);
-      EXPECT_LE(height, place.size.height) << pango_layout_get_line_count(layout) << " lines";
+      ExpectTextShowsWhole(label, place);
       EXPECT_EQ(gtk_widget_get_height(label), place.size.height) << "the label kept its size";
     }
   }
   EXPECT_LE(place.origin.y + place.size.height, group.origin.y + group.size.height);
   EXPECT_LE(group.origin.y + group.size.height, gtk_widget_get_height(client));
+}
+
+PlayerRecord FoundRecord(int likes, ScoreParts parts, const char* power, RankPair ranks) {
+  PlayerRecord record;
+  record.outcome = LookupOutcome::kFound;
+  record.likes = likes;
+  record.scoreParts = parts;
+  record.power = power;
+  record.ranks = ranks;
+  return record;
+}
+
+// Every printable ASCII character: what a typed name may hold.
+std::string PrintableAscii() {
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c) all += c;
+  return all;
+}
+
+// Beyond the service's players: the longest numbers a 32-bit field gives and long names, as the
+// Win32 window's tests use. Every line shows in the label, in faces that have every character.
+TEST_F(MainWindowTest, ExtremeReportsFitTheLabel) {
+  constexpr int kMax = 2147483647;
+  constexpr int kMin = -2147483647 - 1;
+  const PlayerRecord largest = FoundRecord(kMax, {kMax, kMax, kMax}, "6442450941", {kMax, kMax});
+  const PlayerRecord smallest = FoundRecord(kMin, {kMin, kMin, kMin}, "-6442450944", {kMin, kMin});
+  PlayerRecord notFound;
+  notFound.outcome = LookupOutcome::kNotFound;
+  const std::string longName = PrintableAscii();
+  const std::string longChineseName = "风之子雾港旅人风之子雾港旅人风之子雾港旅人";
+  const struct {
+    const char* what;
+    Text report;
+  } cases[] = {
+      {"largest numbers", BuildReport("Quillfen", largest, ReportLayout::kFull)},
+      {"smallest numbers", BuildReport("Quillfen", smallest, ReportLayout::kFull)},
+      {"long name, power only", BuildReport(longName, smallest, ReportLayout::kPowerOnly)},
+      {"long Chinese name, power only",
+       BuildReport(Utf8ToGbk(longChineseName), largest, ReportLayout::kPowerOnly)},
+      {"long name, not found", BuildReport(longName, notFound, ReportLayout::kFull)},
+  };
+  GtkWidget* label = Of(Control::标签1);
+  GtkWidget* client = gtk_window_get_child(window_->Handle());
+  const int ordinaryHeight = gtk_widget_get_height(label);
+  const int ordinaryClientHeight = gtk_widget_get_height(client);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->SetControlText(Control::标签1, c.report);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_height(label) == window_->LabelHeight(); }));
+    Settle();
+    const graphene_rect_t place = PlaceOf(label);
+    const graphene_rect_t group = PlaceOf(Of(Control::分组框1));
+    ExpectTextShowsWhole(label, place);
+    EXPECT_LE(place.origin.y + place.size.height, group.origin.y + group.size.height);
+    EXPECT_LE(group.origin.y + group.size.height, gtk_widget_get_height(client));
+  }
+  // An ordinary report gives the window its ordinary size back.
+  window_->SetControlText(Control::标签1, Utf8ToGbk(FullReport("Quillfen")));
+  EXPECT_TRUE(PumpUntil([&] {
+    return gtk_widget_get_height(label) == ordinaryHeight &&
+           gtk_widget_get_height(client) == ordinaryClientHeight;
+  }));
 }
 
 // Not a check: photographs the window as the X server shows it after a full lookup of Quillfen,
@@ -768,7 +771,7 @@ TEST_F(QueryTest, DISABLED_Screenshot) {
   const char* path = std::getenv("PELMORA_SCREENSHOT");
   ASSERT_NE(path, nullptr);
   Click(Control::按钮1);
-  ASSERT_EQ(LabelUtf8(), FullReport("Quillfen"));
+  ASSERT_EQ(Label(), FullReport("Quillfen"));
   gtk_widget_grab_focus(Of(Control::按钮1));
   Settle();
   g_usleep(200000);

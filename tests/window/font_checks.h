@@ -21,17 +21,17 @@ inline std::string Utf8Of(std::wstring_view text) {
 // The face the system draws `font` with.
 inline std::string FaceOf(HFONT font) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
+  const SelectedObject selected(dc.get(), font);
   wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc.Get(), LF_FACESIZE, face);
+  GetTextFaceW(dc.get(), LF_FACESIZE, face);
   return Utf8Of(face);
 }
 
 inline int LineHeight(HFONT font) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
+  const SelectedObject selected(dc.get(), font);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc.Get(), &metrics);
+  GetTextMetricsW(dc.get(), &metrics);
   return metrics.tmHeight;
 }
 
@@ -44,8 +44,8 @@ inline std::string MissingGlyphs(HFONT font, std::wstring_view text) {
   std::vector<WORD> glyphs(drawn.size());
   {
     const MemoryDC dc(CreateCompatibleDC(nullptr));
-    const SelectedObject selected(dc.Get(), font);
-    GetGlyphIndicesW(dc.Get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
+    const SelectedObject selected(dc.get(), font);
+    GetGlyphIndicesW(dc.get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
                      GGI_MARK_NONEXISTING_GLYPHS);
   }
   std::wstring missing;
@@ -59,9 +59,9 @@ inline std::string MissingGlyphs(HFONT font, std::wstring_view text) {
 // `width`.
 inline int DrawnHeight(HFONT font, std::wstring_view text, int width) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
+  const SelectedObject selected(dc.get(), font);
   RECT needed{0, 0, width, 0};
-  DrawTextW(dc.Get(), text.data(), static_cast<int>(text.size()), &needed,
+  DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &needed,
             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
   return needed.bottom;
 }

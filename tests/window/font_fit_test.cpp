@@ -126,7 +126,7 @@ TEST(LabelFontRowTest, TheRowsFaceStandsForTheLabelsFace) {
   ASSERT_NE(line, nullptr) << "name the row's line height in PELMORA_LABEL_LINE";
   const LOGFONTW request = LabelLikeRequest(L"黑体");
   const Font requested(CreateFontIndirectW(&request));
-  EXPECT_EQ(LineHeight(requested.Get()), std::atoi(line)) << "黑体 is drawn in another face";
+  EXPECT_EQ(LineHeight(requested.get()), std::atoi(line)) << "黑体 is drawn in another face";
 }
 
 TEST_F(LabelFontTest, DrawsEveryReportWithRealGlyphs) {
@@ -228,10 +228,10 @@ TEST(CreateFontForTest, PicksAFaceThatCoversAndFits) {
         c.height};
     Font chosen = CreateFontFor(request, needs, c.preferred);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(Utf8Of(FaceNameOf(chosen.Get())), Utf8Of(c.chosen)) << FaceOf(chosen.Get());
-    EXPECT_EQ(MissingGlyphs(chosen.Get(), characters), "");
+    EXPECT_EQ(Utf8Of(FaceNameOf(chosen.get())), Utf8Of(c.chosen)) << FaceOf(chosen.get());
+    EXPECT_EQ(MissingGlyphs(chosen.get(), characters), "");
     LOGFONTW got{};
-    ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+    ASSERT_NE(GetObjectW(chosen.get(), sizeof(got), &got), 0);
     lstrcpynW(got.lfFaceName, request.lfFaceName, LF_FACESIZE);
     EXPECT_EQ(std::memcmp(&got, &request, sizeof(got)), 0) << "a field other than the face changed";
   }

@@ -29,6 +29,7 @@
 #include "win/handles.h"
 #include "window/font_fallback.h"
 #include "window/main_window_win32.h"
+#include "window_scenarios.h"
 
 namespace pelmora {
 namespace {
@@ -107,7 +108,8 @@ class DuringPump {
   int ran_ = 0;
 };
 
-class MainWindowTest : public ::testing::Test {
+// The window under test, driven with window messages: the Win32 side of the shared scenarios.
+class MainWindowTest : public ::testing::Test, public WindowDriver {
  protected:
   void SetUp() override { Open(LocalServiceHost()); }
   void TearDown() override {
@@ -115,16 +117,45 @@ class MainWindowTest : public ::testing::Test {
     DrainMessages();
   }
 
-  void Open(const std::string& host) {
+  void Open(const std::string& host) override {
+    window_.reset();
     window_ = std::make_unique<MainWindow>(host);
     ASSERT_TRUE(window_->IsOpen());
     window_->Show();
     DrainMessages();
   }
+  bool IsOpen() override { return window_ != nullptr && window_->IsOpen(); }
+  Controls& Operations() override { return *window_; }
+  void PressNameBox() override { PressMouse(WM_LBUTTONDOWN); }
+  void PressEnter() override { PressKey(VK_RETURN); }
+  std::string Label() override { return TextOf(Control::标签1); }
+  void Close() override { SendMessageW(window_->Handle(), WM_CLOSE, 0, 0); }
+  void During(std::function<void()> action) override { during_.Post(std::move(action)); }
+  int DuringRan() override { return during_.ran(); }
+  // Dispatches the thread's messages until done() holds; a quit message stays in the queue.
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) override {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      MSG msg;
+      bool quit = false;
+      while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          PostQuitMessage(static_cast<int>(msg.wParam));
+          quit = true;
+        } else {
+          TranslateMessage(&msg);
+          DispatchMessageW(&msg);
+        }
+      }
+      Sleep(quit ? 20 : 1);
+    }
+    return true;
+  }
 
   HWND Of(Control control) const { return window_->ControlHandle(control); }
   std::string TextOf(Control control) const { return WindowTextUtf8(Of(control)); }
-  void Click(Control control) { SendMessageW(Of(control), BM_CLICK, 0, 0); }
+  void Click(Control control) override { SendMessageW(Of(control), BM_CLICK, 0, 0); }
   void PressKey(WPARAM key) { SendMessageW(Of(Control::编辑框1), WM_KEYDOWN, key, 1); }
   // A press and its release; a right release would open the box's context menu, so a right
   // press is sent alone.
@@ -133,11 +164,11 @@ class MainWindowTest : public ::testing::Test {
     if (down == WM_LBUTTONDOWN)
       SendMessageW(Of(Control::编辑框1), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   }
-  void SetName(std::string_view utf8) { SetWindowTextW(Of(Control::编辑框1), Wide(utf8).c_str()); }
-  bool Ticked() const {
-    return SendMessageW(Of(Control::选择框1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  void SetName(std::string_view utf8) override {
+    SetWindowTextW(Of(Control::编辑框1), Wide(utf8).c_str());
   }
 
+  DuringPump during_;
   std::unique_ptr<MainWindow> window_;
 };
 
@@ -209,9 +240,9 @@ TEST_F(MainWindowTest, BackgroundPictureFillsTheClientArea) {
   const Canvas canvas = NewCanvas(client.right, client.bottom);
   ASSERT_TRUE(canvas.bitmap);
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), canvas.bitmap.Get());
+  const SelectedObject selected(dc.get(), canvas.bitmap.get());
 
-  EXPECT_NE(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0), 0);
+  EXPECT_NE(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0), 0);
   GdiFlush();
   const std::uint32_t* pixels = canvas.pixels;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -323,12 +354,12 @@ TEST_F(MainWindowTest, LabelFontAndChineseFonts) {
 TEST_F(MainWindowTest, NameBoxIsWhite) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
   HBRUSH brush = reinterpret_cast<HBRUSH>(
-      SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Get()),
+      SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.get()),
                    reinterpret_cast<LPARAM>(Of(Control::编辑框1))));
   LOGBRUSH lb{};
   ASSERT_NE(GetObjectW(brush, sizeof(lb), &lb), 0);
   EXPECT_EQ(lb.lbColor, RGB(255, 255, 255));
-  EXPECT_EQ(GetBkColor(dc.Get()), RGB(255, 255, 255));
+  EXPECT_EQ(GetBkColor(dc.get()), RGB(255, 255, 255));
 }
 
 TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
@@ -359,8 +390,8 @@ std::string MissingGlyphs(HFONT font, std::wstring_view text) {
   std::vector<WORD> glyphs(drawn.size());
   {
     const MemoryDC dc(CreateCompatibleDC(nullptr));
-    const SelectedObject selected(dc.Get(), font);
-    GetGlyphIndicesW(dc.Get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
+    const SelectedObject selected(dc.get(), font);
+    GetGlyphIndicesW(dc.get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
                      GGI_MARK_NONEXISTING_GLYPHS);
   }
   std::wstring missing;
@@ -372,9 +403,9 @@ std::string MissingGlyphs(HFONT font, std::wstring_view text) {
 
 std::string FaceOf(HFONT font) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), font);
+  const SelectedObject selected(dc.get(), font);
   wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc.Get(), LF_FACESIZE, face);
+  GetTextFaceW(dc.get(), LF_FACESIZE, face);
   return Utf8Of(face);
 }
 
@@ -468,8 +499,8 @@ TEST_F(MainWindowTest, SystemFontsDrawTheEmptyNameMessage) {
   };
   for (const auto& c : cases) {
     Font font(CreateFontIndirectW(&c.font));
-    EXPECT_EQ(MissingGlyphs(font.Get(), Wide(c.text)), "")
-        << c.what << ": no glyph in " << FaceOf(font.Get());
+    EXPECT_EQ(MissingGlyphs(font.get(), Wide(c.text)), "")
+        << c.what << ": no glyph in " << FaceOf(font.get());
   }
 }
 
@@ -491,11 +522,11 @@ TEST_F(MainWindowTest, FullReportFitsTheLabel) {
                    "-6442450944", -2147483647 - 1, -2147483647 - 1)},
   };
   const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.Get(), FontOf(label));
+  const SelectedObject selected(dc.get(), FontOf(label));
   for (const auto& c : cases) {
     const std::wstring report = WideOf(BuildReport("Quillfen", c.record, ReportLayout::kFull));
     RECT needed{0, 0, client.right, 0};
-    DrawTextW(dc.Get(), report.c_str(), static_cast<int>(report.size()), &needed,
+    DrawTextW(dc.get(), report.c_str(), static_cast<int>(report.size()), &needed,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
     EXPECT_LE(needed.bottom, client.bottom)
         << c.what << ": " << needed.bottom << " px of text in " << FaceOf(FontOf(label));
@@ -510,8 +541,8 @@ std::vector<std::uint32_t> PaintedPixels(HWND control) {
   if (!canvas.bitmap) return {};
   const MemoryDC dc(CreateCompatibleDC(nullptr));
   {
-    const SelectedObject selected(dc.Get(), canvas.bitmap.Get());
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
+    const SelectedObject selected(dc.get(), canvas.bitmap.get());
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
     GdiFlush();
   }
   return std::vector<std::uint32_t>(canvas.pixels, canvas.pixels + r.right * r.bottom);
@@ -553,13 +584,13 @@ TEST(FontFallbackTest, AFaceWithoutLatinLettersGivesWayToOneWithThem) {
   // machine with fonts-droid-fallback, which scripts/setup.sh installs for this test.
   const LOGFONTW request = LabelLikeRequest(L"Droid Sans Fallback");
   Font requested(CreateFontIndirectW(&request));
-  ASSERT_EQ(FaceOf(requested.Get()), "Droid Sans Fallback") << "fonts-droid-fallback is missing";
-  ASSERT_GT(CountMissingGlyphs(requested.Get(), text), 0);
+  ASSERT_EQ(FaceOf(requested.get()), "Droid Sans Fallback") << "fonts-droid-fallback is missing";
+  ASSERT_GT(CountMissingGlyphs(requested.get(), text), 0);
 
   Font chosen = CreateFontFor(request, text);
-  EXPECT_EQ(CountMissingGlyphs(chosen.Get(), text), 0) << FaceOf(chosen.Get());
+  EXPECT_EQ(CountMissingGlyphs(chosen.get(), text), 0) << FaceOf(chosen.get());
   LOGFONTW got{};
-  ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+  ASSERT_NE(GetObjectW(chosen.get(), sizeof(got), &got), 0);
   EXPECT_STRNE(got.lfFaceName, request.lfFaceName);
   // Everything but the face as asked.
   lstrcpynW(got.lfFaceName, request.lfFaceName, LF_FACESIZE);
@@ -571,7 +602,7 @@ TEST(FontFallbackTest, AFaceThatDrawsEverythingIsKept) {
     const LOGFONTW request = LabelLikeRequest(face);
     Font chosen = CreateFontFor(request, Wide("Quillfen0123(赞)"));
     LOGFONTW got{};
-    ASSERT_NE(GetObjectW(chosen.Get(), sizeof(got), &got), 0);
+    ASSERT_NE(GetObjectW(chosen.get(), sizeof(got), &got), 0);
     EXPECT_EQ(std::memcmp(&got, &request, sizeof(got)), 0) << Utf8Of(face);
   }
 }
@@ -936,108 +967,27 @@ class QueryTest : public MainWindowTest {
   }
 };
 
-TEST_F(QueryTest, ClickShowsTheFullReport) {
-  Click(Control::按钮1);
-  EXPECT_EQ(TextOf(Control::标签1), FullReport("Quillfen"));
+TEST_F(QueryTest, QueriesShowTheReportTheBoxAsks) {
+  scenarios::QueriesShowTheReportTheBoxAsks(*this, LocalServiceHost());
 }
 
-TEST_F(QueryTest, TickedBoxShowsThePowerOnly) {
-  Click(Control::选择框1);
-  Click(Control::按钮1);
-  EXPECT_EQ(TextOf(Control::标签1), PowerOnlyReport("Quillfen"));
-}
-
-TEST_F(QueryTest, EnterStartsTheQuery) {
-  PressKey(VK_RETURN);
-  EXPECT_EQ(TextOf(Control::标签1), FullReport("Quillfen"));
-}
-
-// While the page is read the window stays live: what the user changes then shows in the report.
 TEST_F(QueryTest, ChangesDuringTheReadShapeTheReport) {
-  enum class Change { kTick, kUntick, kClearName };
-  const struct {
-    const char* what;
-    Change change;
-    std::string expected;
-  } cases[] = {
-      {"ticked during the read", Change::kTick, PowerOnlyReport("~slow")},
-      {"unticked during the read", Change::kUntick, FullReportOfPowerOnlyRecord("~slow")},
-      {"name cleared during the read", Change::kClearName, FullReport("")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    window_.reset();
-    Open(LocalServiceHost());
-    if (c.change == Change::kUntick) Click(Control::选择框1);
-    SetName("~slow");
-    DuringPump during;
-    during.Post([&] {
-      if (c.change == Change::kClearName) {
-        PressMouse(WM_LBUTTONDOWN);
-      } else {
-        Click(Control::选择框1);
-      }
-    });
-    Click(Control::按钮1);
-    EXPECT_EQ(during.ran(), 1);
-    EXPECT_EQ(TextOf(Control::标签1), c.expected);
-  }
+  scenarios::ChangesDuringTheReadShapeTheReport(*this, LocalServiceHost());
 }
 
 TEST_F(QueryTest, NestedQueryFinishesFirstAndTheFirstReportStays) {
-  const struct {
-    const char* how;
-    bool byEnter;
-  } cases[] = {{"nested by a click", false}, {"nested by Enter", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.how);
-    window_.reset();
-    Open(LocalServiceHost());
-    SetName("~slow");
-    std::string nestedReport;
-    DuringPump during;
-    during.Post([&] {
-      SetName("Quillfen");
-      Click(Control::选择框1);
-      if (c.byEnter) {
-        PressKey(VK_RETURN);
-      } else {
-        Click(Control::按钮1);
-      }
-      nestedReport = TextOf(Control::标签1);
-      Click(Control::选择框1);
-      SetName("~slow");
-    });
-    Click(Control::按钮1);
-    EXPECT_EQ(nestedReport, PowerOnlyReport("Quillfen"));
-    EXPECT_EQ(TextOf(Control::标签1), FullReport("~slow"));
-  }
+  scenarios::NestedQueryFinishesFirstAndTheFirstReportStays(*this, LocalServiceHost());
 }
 
 TEST_F(QueryTest, ClosingDuringTheReadEndsTheQueryAndTheLoop) {
-  // This page keeps coming for minutes unless the read stops.
-  SetName("~trickle");
-  DuringPump during;
-  during.Post([&] { SendMessageW(window_->Handle(), WM_CLOSE, 0, 0); });
-  const auto start = std::chrono::steady_clock::now();
-  Click(Control::按钮1);
-  const auto took = std::chrono::steady_clock::now() - start;
-
-  EXPECT_EQ(during.ran(), 1);
-  EXPECT_FALSE(window_->IsOpen());
-  EXPECT_LT(took, std::chrono::seconds(5)) << "the read stops at the next pump";
+  scenarios::ClosingDuringTheReadEndsTheQueryPromptly(*this, LocalServiceHost());
   MSG quit;
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
       << "the message loop is told to end";
+}
 
-  // What a query may still do after the close touches nothing.
-  EXPECT_EQ(window_->GetControlText(Control::编辑框1), "");
-  window_->SetControlText(Control::标签1, "x");
-  window_->AddItem(Control::组合框1, "x");
-  window_->SetSelectedIndex(Control::组合框1, 0);
-  EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), -1);
-  EXPECT_EQ(window_->IsChecked(Control::选择框1), 0);
-  EXPECT_FALSE(window_->ProcessPendingMessages());
+TEST_F(QueryTest, WindowAndCliGiveTheSameReports) {
+  scenarios::WindowAndCliGiveTheSameReports(*this, LocalServiceHost());
 }
 
 // Not a check: holds the window open after a full lookup so that take_screenshot.py can
