@@ -244,27 +244,30 @@ TEST(QueryPlayer, AgainstTheLocalService) {
 
 // Pages that a careful reader still reads, with the records they must give: the odd page's
 // field texts (full-width digits, escaped digits, a sign, leading zeros, invalid bytes around
-// them), and a page cut off after the scores, before the ranks.
+// them), and a page cut off after the scores, before the ranks: a failure for the full report,
+// which shows the ranks, and a good answer for the power alone. The cut page's record keeps what
+// came, for --json.
 TEST(QueryPlayer, OddAndCutOffPagesGiveFixedRecords) {
   REQUIRE_LOCAL_SERVICE(host);
   const struct {
     const char* name;
     int powerOnly;
+    LookupOutcome outcome;
     int likes;
     ScoreParts parts;
     const char* power;
     RankPair ranks;
   } cases[] = {
-      {"~odd", 0, 321, {1234, -9, 78}, "1303", {15, 27}},
-      {"~odd", 1, 0, {1234, -9, 78}, "1303", {0, 0}},
-      {"~close", 0, 321, {1234, 56, 78}, "1368", {0, 0}},
-      {"~close", 1, 0, {1234, 56, 78}, "1368", {0, 0}},
+      {"~odd", 0, LookupOutcome::kFound, 321, {1234, -9, 78}, "1303", {15, 27}},
+      {"~odd", 1, LookupOutcome::kFound, 0, {1234, -9, 78}, "1303", {0, 0}},
+      {"~close", 0, LookupOutcome::kIncomplete, 321, {1234, 56, 78}, "1368", {0, 0}},
+      {"~close", 1, LookupOutcome::kFound, 0, {1234, 56, 78}, "1368", {0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.powerOnly == 1 ? " power only" : " full"));
     const PlayerRecord r = QueryPlayer(
         1, c.name, c.powerOnly, [] { return true; }, host);
-    EXPECT_EQ(r.outcome, LookupOutcome::kFound);
+    EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(r.likes, c.likes);
     EXPECT_EQ(r.scoreParts.baseScore, c.parts.baseScore);
     EXPECT_EQ(r.scoreParts.winRateBonus, c.parts.winRateBonus);
