@@ -31,7 +31,8 @@ window.pelmora-main #report {
 window.pelmora-main #group-box {
   color: $caption-colour; border: 1px solid $caption-faint; border-radius: 2px;
 }
-window.pelmora-main #group-box > label { padding: 0 2px; }
+/* The caption close under the frame's line, clear of the name box below even with tall faces. */
+window.pelmora-main #group-box > label { margin: 2px 4px; padding: 0 2px; }
 window.pelmora-main #power-only-box { color: $caption-colour; min-height: 0; padding: 0; }
 window.pelmora-main #power-only-box > label { line-height: 16px; }  /* tall faces keep the 16 pixels */
 window.pelmora-main #power-only-box > check {
