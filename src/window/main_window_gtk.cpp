@@ -1,6 +1,7 @@
 #include "window/main_window_gtk.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -66,12 +67,11 @@ std::string CssColour(Rgb colour, std::string_view alpha = {}) {
 
 // A font's size in points, which GTK turns into pixels at the desktop's text scale: at 96 dots per
 // inch, `pixels` pixels.
+// Written with a full stop whatever the locale's decimal sign.
 std::string PointsOf(int pixels) {
-  const double points = pixels * 72.0 / 96.0;
-  std::string text = std::to_string(points);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text;
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, pixels * 72.0 / 96.0).ptr;
+  return std::string(text, end);
 }
 
 std::string CssFaces() {

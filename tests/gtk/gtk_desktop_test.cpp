@@ -438,8 +438,12 @@ TEST_F(DesktopTest, PictureSuitsTheDeviceScale) {
       EXPECT_EQ(gdk_paintable_get_intrinsic_width(shown), expectedWidth);
     });
     EXPECT_GE(pictures, 1);
-    if (deviceScale == 1 && scale == 1.0) EXPECT_EQ(expectedWidth, 501);
-    if (deviceScale >= 2) EXPECT_EQ(expectedWidth, 1002);
+    if (deviceScale == 1 && scale == 1.0) {
+      EXPECT_EQ(expectedWidth, 501);
+    }
+    if (deviceScale >= 2) {
+      EXPECT_EQ(expectedWidth, 1002);
+    }
   }
 }
 
@@ -614,7 +618,9 @@ TEST_F(DesktopTest, CtrlQAndCtrlWCloseTheWindow) {
     SendKey(nameBox, c.key, c.withControl);
     PumpUntil([&] { return !window_->IsOpen(); }, std::chrono::seconds(2));
     EXPECT_EQ(window_->IsOpen(), !c.closes);
-    if (!c.closes) EXPECT_EQ(GbkToUtf8(window_->GetControlText(Control::编辑框1)), c.typed);
+    if (!c.closes) {
+      EXPECT_EQ(GbkToUtf8(window_->GetControlText(Control::编辑框1)), c.typed);
+    }
   }
 }
 
@@ -656,7 +662,7 @@ TEST_F(DesktopTest, DISABLED_Screenshot) {
   ASSERT_NE(path, nullptr);
   REQUIRE_LOCAL_SERVICE(host);
   const char* scale = std::getenv("PELMORA_TEXT_SCALE");
-  SetTextScale(scale != nullptr ? std::atof(scale) : 1.0);
+  SetTextScale(scale != nullptr ? g_ascii_strtod(scale, nullptr) : 1.0);
   Open(host);
   g_signal_emit_by_name(Of(Control::按钮1), "clicked");
   ASSERT_TRUE(PumpUntil(
