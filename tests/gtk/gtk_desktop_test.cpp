@@ -631,26 +631,36 @@ TEST_F(DesktopTest, CtrlWDuringALookupEndsItPromptly) {
   GtkWidget* nameBox = Of(Control::编辑框1);
   gtk_editable_set_text(GTK_EDITABLE(nameBox), "~trickle");  // a page that keeps coming
   // The click is handled here, outside the main loop, so the first iteration of the main context
-  // runs inside the query: in the fetch's pump, between two reads of the page.
+  // runs inside the query: in the fetch's pump, between two reads of the page. Where the key
+  // does not close the window, the window is destroyed there, so the query still ends soon.
   struct During {
+    GtkWindow* window;
     GtkWidget* nameBox;
     int ran = 0;
-  } during{nameBox};
+    bool closedByKey = false;
+  } during{window_->Handle(), nameBox};
   const guint source = g_idle_add(
       +[](gpointer data) -> gboolean {
         auto* state = static_cast<During*>(data);
         ++state->ran;
+        GtkWidget* window = GTK_WIDGET(state->window);
+        g_object_ref(window);
         SendKey(state->nameBox, XK_w, true);
+        state->closedByKey =
+            PumpUntil([&] { return !gtk_widget_get_realized(window); }, std::chrono::seconds(3));
+        if (!state->closedByKey) gtk_window_destroy(state->window);
+        g_object_unref(window);
         return G_SOURCE_REMOVE;
       },
       &during);
   const auto start = Clock::now();
   g_signal_emit_by_name(Of(Control::按钮1), "clicked");
-  const bool closed = PumpUntil([&] { return !window_->IsOpen(); }, std::chrono::seconds(30));
+  const auto took = Clock::now() - start;
   if (during.ran == 0) g_source_remove(source);
   EXPECT_EQ(during.ran, 1);
-  EXPECT_TRUE(closed);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "the read stops at the next pump";
+  EXPECT_TRUE(during.closedByKey);
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the read stops at the next pump";
+  EXPECT_FALSE(window_->IsOpen());
   EXPECT_FALSE(window_->ProcessPendingMessages());
 }
 
