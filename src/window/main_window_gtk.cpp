@@ -30,7 +30,7 @@ window.pelmora-main #report {
   font-weight: $report-weight; color: $report-colour;
 }
 window.pelmora-main #group-box {
-  color: $caption-colour; border: 1px solid $caption-faint; border-radius: 2px;
+  color: $caption-colour; border: 1px solid $caption-colour; border-radius: 2px;
 }
 /* The caption close under the frame's line, clear of the name box below even with tall faces. */
 window.pelmora-main #group-box > label { margin: 2px 4px; padding: 0 2px; }
@@ -59,10 +59,9 @@ headerbar.pelmora-caption { min-height: 0; }
 // The label's faces, first choice first, as the style sheet lists them and Pango takes them.
 constexpr std::string_view kReportFaces[] = {kReportFont.face, "SimHei", "sans-serif"};
 
-std::string CssColour(Rgb colour, std::string_view alpha = {}) {
-  const std::string rgb = std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
-                          std::to_string(colour.blue);
-  return alpha.empty() ? "rgb(" + rgb + ")" : "rgba(" + rgb + ", " + std::string(alpha) + ")";
+std::string CssColour(Rgb colour) {
+  return "rgb(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+         std::to_string(colour.blue) + ")";
 }
 
 // A font's size in points, which GTK turns into pixels at the desktop's text scale: at 96 dots per
@@ -94,7 +93,6 @@ std::string StyleSheet(double scale) {
       {"$report-weight", std::to_string(kReportFont.weight)},
       {"$report-colour", CssColour(kReportColour)},
       {"$caption-colour", CssColour(kCaptionColour)},
-      {"$caption-faint", CssColour(kCaptionColour, "0.55")},
       {"$name-text", CssColour(kNameBoxTextColour)},
       {"$name-background", CssColour(kNameBoxBackgroundColour)},
   };
