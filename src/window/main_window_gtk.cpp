@@ -1,6 +1,7 @@
 #include "window/main_window_gtk.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "query/query_command.h"
 #include "query/report.h"
 #include "query/window_events.h"
+#include "window/scaled_layout.h"
 #include "window/window_art.h"
 
 namespace pelmora {
@@ -17,20 +19,27 @@ namespace {
 
 // The controls drawn over the picture, compact enough for the 20-pixel rows of the layout, each
 // selected by its name in the layout. The label asks for its face and Pango takes each character
-// from the first face that has it. The colours and fonts ($...) come from the layout.
+// from the first face that has it. The colours and fonts ($...) come from the layout. Lengths are
+// the layout's pixels, scaled with it; font sizes are in points, which GTK itself scales by the
+// same setting. On the picture the window keeps its own colours whatever the theme: the frame, the
+// captions and the check box are drawn alike in light and dark themes.
 constexpr char kStyle[] = R"css(
-window.pelmora-main fixed { font-family: "$control-face", sans-serif; font-size: $control-sizepx; }
+window.pelmora-main fixed { font-family: "$control-face", sans-serif; font-size: $control-sizept; }
 window.pelmora-main #report {
-  font-family: "$report-face", "SimHei", sans-serif; font-size: $report-sizepx;
+  font-family: $report-families; font-size: $report-sizept;
   font-weight: $report-weight; color: $report-colour;
 }
-window.pelmora-main #group-box { color: $caption-colour; }
-window.pelmora-main #group-box > border { border: 1px solid $caption-faint; border-radius: 2px; }
-window.pelmora-main #group-box > label { padding: 0 2px; }
+window.pelmora-main #group-box {
+  color: $caption-colour; border: 1px solid $caption-colour; border-radius: 2px;
+}
+/* The caption close under the frame's line, clear of the name box below even with tall faces. */
+window.pelmora-main #group-box > label { margin: 2px 4px; padding: 0 2px; }
 window.pelmora-main #power-only-box { color: $caption-colour; min-height: 0; padding: 0; }
 window.pelmora-main #power-only-box > label { line-height: 16px; }  /* tall faces keep the 16 pixels */
 window.pelmora-main #power-only-box > check {
   min-width: 12px; min-height: 12px; margin: 0 4px 0 0; padding: 0; -gtk-icon-size: 10px;
+  border: 1px solid $caption-colour; border-radius: 2px; box-shadow: none;
+  background: $name-background; color: $name-text;
 }
 window.pelmora-main #name-box {
   min-height: 0; padding: 0 3px; border-radius: 0; color: $name-text;
@@ -47,23 +56,43 @@ window.pelmora-message #ok { margin: 0 12px 12px 12px; }
 headerbar.pelmora-caption { min-height: 0; }
 )css";
 
-std::string CssColour(Rgb colour, std::string_view alpha = {}) {
-  const std::string rgb = std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
-                          std::to_string(colour.blue);
-  return alpha.empty() ? "rgb(" + rgb + ")" : "rgba(" + rgb + ", " + std::string(alpha) + ")";
+// The label's faces, first choice first, as the style sheet lists them and Pango takes them.
+constexpr std::string_view kReportFaces[] = {kReportFont.face, "SimHei", "sans-serif"};
+
+std::string CssColour(Rgb colour) {
+  return "rgb(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+         std::to_string(colour.blue) + ")";
 }
 
-// The style sheet with the layout's colours and fonts in place of its $names.
-std::string StyleSheet() {
+// A font's size in points, which GTK turns into pixels at the desktop's text scale: at 96 dots per
+// inch, `pixels` pixels.
+// Written with a full stop whatever the locale's decimal sign.
+std::string PointsOf(int pixels) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, pixels * 72.0 / 96.0).ptr;
+  return std::string(text, end);
+}
+
+std::string CssFaces() {
+  std::string faces;
+  for (std::string_view face : kReportFaces) {
+    if (!faces.empty()) faces += ", ";
+    faces += face == "sans-serif" ? std::string(face) : "\"" + std::string(face) + "\"";
+  }
+  return faces;
+}
+
+// The style sheet with the layout's colours and fonts in place of its $names, its lengths at
+// `scale`.
+std::string StyleSheet(double scale) {
   const std::pair<std::string_view, std::string> values[] = {
       {"$control-face", std::string(kControlFont.face)},
-      {"$control-size", std::to_string(kControlFont.pixelHeight)},
-      {"$report-face", std::string(kReportFont.face)},
-      {"$report-size", std::to_string(kReportFont.pixelHeight)},
+      {"$control-size", PointsOf(kControlFont.pixelHeight)},
+      {"$report-families", CssFaces()},
+      {"$report-size", PointsOf(kReportFont.pixelHeight)},
       {"$report-weight", std::to_string(kReportFont.weight)},
       {"$report-colour", CssColour(kReportColour)},
       {"$caption-colour", CssColour(kCaptionColour)},
-      {"$caption-faint", CssColour(kCaptionColour, "0.55")},
       {"$name-text", CssColour(kNameBoxTextColour)},
       {"$name-background", CssColour(kNameBoxBackgroundColour)},
   };
@@ -74,7 +103,7 @@ std::string StyleSheet() {
       css.replace(at, name.size(), value);
     }
   }
-  return css;
+  return WithScaledLengths(css, scale);
 }
 
 GObjectPtr<GdkTexture> TextureOf(const unsigned char* data, std::size_t size) {
@@ -99,9 +128,22 @@ GtkWidget* NewCaptionBar(GdkTexture* icon) {
   return bar;
 }
 
-// The pixel height of `text` (UTF-8) laid out as the label lays it out.
-int LaidOutHeight(GtkWidget* label, const std::string& text, int width) {
+// The pixel height of `text` (UTF-8) laid out as the label lays it out, with the label's font at
+// `scale`. The font is given here rather than taken from the label, whose style may not have
+// caught up with a change of scale yet.
+int LaidOutHeight(GtkWidget* label, const std::string& text, int width, double scale) {
+  std::string faces;
+  for (std::string_view face : kReportFaces) {
+    if (!faces.empty()) faces += ",";
+    faces += face;
+  }
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, faces.c_str());
+  pango_font_description_set_weight(font, static_cast<PangoWeight>(kReportFont.weight));
+  pango_font_description_set_absolute_size(font, kReportFont.pixelHeight * scale * PANGO_SCALE);
   const GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(label, text.c_str()));
+  pango_layout_set_font_description(layout.get(), font);
+  pango_font_description_free(font);
   pango_layout_set_width(layout.get(), width * PANGO_SCALE);
   pango_layout_set_wrap(layout.get(), gtk_label_get_wrap_mode(GTK_LABEL(label)));
   int laidWidth = 0;
@@ -164,10 +206,13 @@ MainWindow::MainWindow(std::string host)
     : host_(std::move(host)),
       style_(gtk_css_provider_new()),
       picture_(TextureOf(kBackgroundJpeg, kBackgroundJpegSize)),
+      picture2x_(TextureOf(kBackgroundJpeg2x, kBackgroundJpeg2xSize)),
       icon_(TextureOf(kIconFile, kIconFileSize)) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
-  gtk_css_provider_load_from_data(style_.get(), StyleSheet().c_str(), -1);
+  settings_ = gtk_settings_get_for_display(display);
+  scale_ = TextScale(settings_);
+  gtk_css_provider_load_from_data(style_.get(), StyleSheet(scale_).c_str(), -1);
   gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(style_.get()),
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
@@ -181,6 +226,11 @@ MainWindow::MainWindow(std::string host)
   g_signal_connect(window_, "unrealize", G_CALLBACK(&MainWindow::OnGone), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::OnGone), this);
   g_signal_connect(window_, "realize", G_CALLBACK(&MainWindow::OnRealize), this);
+  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(&MainWindow::OnScaleFactorChanged),
+                   this);
+  g_signal_connect(settings_, "notify::gtk-xft-dpi", G_CALLBACK(&MainWindow::OnTextScaleChanged),
+                   this);
+  AddCloseKeys();
 
   CreateControls();
   // The keyboard goes to the name box, so Enter looks the name up at once; the name stays
@@ -219,6 +269,8 @@ void MainWindow::Forget() {
   // handler of this object runs again, whenever GTK disposes of the widgets.
   if (window_ == nullptr) return;
   g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(settings_, this);
+  g_signal_handlers_disconnect_by_data(patch_, this);
   for (GtkWidget* control : controls_) {
     g_signal_handlers_disconnect_by_data(control, this);
     const GObjectPtr<GListModel> controllers(gtk_widget_observe_controllers(control));
@@ -230,7 +282,7 @@ void MainWindow::Forget() {
   window_ = nullptr;
   controls_.fill(nullptr);
   serverItems_ = nullptr;
-  clientArea_ = nullptr;
+  area_ = background_ = fixed_ = patch_ = patchPicture_ = nullptr;
 }
 
 void MainWindow::OnRealize(GtkWidget* widget, gpointer self) {
@@ -244,31 +296,52 @@ void MainWindow::OnRealize(GtkWidget* widget, gpointer self) {
   gdk_toplevel_set_icon_list(GDK_TOPLEVEL(surface), &icons);
 }
 
+void MainWindow::AddCloseKeys() {
+  // Ctrl+Q and Ctrl+W close the window, as in other programs of GNOME and KDE: the same close as
+  // the caption bar's button, so a query reading a page stops as it does then. They are caught
+  // before any control sees them.
+  GtkEventController* keys = gtk_shortcut_controller_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  gtk_shortcut_controller_add_shortcut(
+      GTK_SHORTCUT_CONTROLLER(keys),
+      gtk_shortcut_new(gtk_shortcut_trigger_parse_string("<Control>q|<Control>w"),
+                       gtk_named_action_new("window.close")));
+  gtk_widget_add_controller(GTK_WIDGET(window_), keys);
+}
+
 void MainWindow::CreateControls() {
   // The client area is an overlay sized by an empty box: the picture stretched over all of it,
   // and over the picture the fixed layout of the controls. Neither counts towards the size, so
-  // the picture's own 501 x 559 pixels do not widen the window.
+  // the picture's own pixels do not widen the window.
   GtkWidget* client = gtk_overlay_new();
-  GtkWidget* area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_overlay_set_child(GTK_OVERLAY(client), area);
+  area_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_overlay_set_child(GTK_OVERLAY(client), area_);
   gtk_window_set_child(window_, client);
 
-  GtkWidget* picture = gtk_picture_new_for_paintable(GDK_PAINTABLE(picture_.get()));
-  gtk_picture_set_content_fit(GTK_PICTURE(picture), GTK_CONTENT_FIT_FILL);
-  gtk_picture_set_can_shrink(GTK_PICTURE(picture), TRUE);
-  gtk_widget_set_can_target(picture, FALSE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(client), picture);
-  GtkWidget* fixed = gtk_fixed_new();
-  gtk_overlay_add_overlay(GTK_OVERLAY(client), fixed);
+  background_ = NewBackground();
+  gtk_overlay_add_overlay(GTK_OVERLAY(client), background_);
+  fixed_ = gtk_fixed_new();
+  gtk_overlay_add_overlay(GTK_OVERLAY(client), fixed_);
 
   serverItems_ = gtk_string_list_new(nullptr);
   for (const ControlRow& row : kWindowLayout) {
     GtkWidget* control = NewControl(row, G_LIST_MODEL(serverItems_));
     gtk_widget_set_name(control, std::string(row.id).c_str());
-    gtk_widget_set_size_request(control, row.width, row.height);
-    gtk_fixed_put(GTK_FIXED(fixed), control, row.left, row.top);
+    gtk_fixed_put(GTK_FIXED(fixed_), control, row.left, row.top);
     controls_[Index(row.control)] = control;
   }
+
+  // The check box sits on the frame's top line and, as on Windows, hides the line behind it: a
+  // piece of the picture, the part the check box covers, lies between the frame and the check box.
+  patch_ = gtk_overlay_new();
+  patchPicture_ = NewBackground();
+  gtk_overlay_add_overlay(GTK_OVERLAY(patch_), patchPicture_);
+  gtk_overlay_set_clip_overlay(GTK_OVERLAY(patch_), patchPicture_, TRUE);
+  gtk_widget_set_can_target(patch_, FALSE);
+  g_signal_connect(patch_, "get-child-position", G_CALLBACK(&MainWindow::OnPatchPicturePosition),
+                   this);
+  gtk_fixed_put(GTK_FIXED(fixed_), patch_, 0, 0);
+  gtk_widget_insert_after(patch_, fixed_, controls_[Index(Control::分组框1)]);
 
   // The name box sees each key and each left press before its text field does (capture), and
   // lets them through.
@@ -285,16 +358,37 @@ void MainWindow::CreateControls() {
   g_signal_connect(controls_[Index(Control::按钮1)], "clicked",
                    G_CALLBACK(&MainWindow::OnButtonClicked), this);
 
+  PlaceControls();
+}
+
+GtkWidget* MainWindow::NewBackground() const {
+  GtkWidget* picture = gtk_picture_new_for_paintable(GDK_PAINTABLE(picture_.get()));
+  gtk_picture_set_content_fit(GTK_PICTURE(picture), GTK_CONTENT_FIT_FILL);
+  gtk_picture_set_can_shrink(GTK_PICTURE(picture), TRUE);
+  gtk_widget_set_can_target(picture, FALSE);
+  return picture;
+}
+
+void MainWindow::PlaceControls() {
+  for (const ControlRow& row : kWindowLayout) {
+    const PixelRect place = Scaled({row.left, row.top, row.width, row.height}, scale_);
+    GtkWidget* control = controls_[Index(row.control)];
+    gtk_widget_set_size_request(control, place.width, place.height);
+    gtk_fixed_move(GTK_FIXED(fixed_), control, place.left, place.top);
+  }
+
   // Lines of 16 pixels let the five lines of a full report (its breakdown line wraps) fit the
   // 86-pixel label; Pango's lines are taller with most faces, so the label gets the room the
-  // longest ordinary report needs, and the group box and the client area follow it down if they
-  // must.
-  clientArea_ = area;
+  // longest ordinary report needs at this scale, and the group box and the client area follow it
+  // down if they must.
   const ControlRow& labelRow = RowOf(Control::标签1);
+  const PixelRect labelPlace =
+      Scaled({labelRow.left, labelRow.top, labelRow.width, labelRow.height}, scale_);
+  GtkWidget* label = controls_[Index(Control::标签1)];
   baseLabelHeight_ =
-      std::max(labelRow.height, LaidOutHeight(controls_[Index(Control::标签1)],
-                                              GbkToUtf8(LongestFullReport()), labelRow.width));
-  FitLabel("");
+      std::max(labelPlace.height,
+               LaidOutHeight(label, GbkToUtf8(LongestFullReport()), labelPlace.width, scale_));
+  FitLabel(gtk_label_get_text(GTK_LABEL(label)));
 }
 
 void MainWindow::FitLabel(const std::string& utf8) {
@@ -302,15 +396,61 @@ void MainWindow::FitLabel(const std::string& utf8) {
   // grows for it, and the window with it, so that no line is lost.
   const ControlRow& labelRow = RowOf(Control::标签1);
   const ControlRow& groupRow = RowOf(Control::分组框1);
+  const PixelRect labelPlace =
+      Scaled({labelRow.left, labelRow.top, labelRow.width, labelRow.height}, scale_);
+  const PixelRect groupPlace =
+      Scaled({groupRow.left, groupRow.top, groupRow.width, groupRow.height}, scale_);
   GtkWidget* label = controls_[Index(Control::标签1)];
-  const int needed = utf8.empty() ? 0 : LaidOutHeight(label, utf8, labelRow.width);
+  const int needed = utf8.empty() ? 0 : LaidOutHeight(label, utf8, labelPlace.width, scale_);
   labelHeight_ = std::max(baseLabelHeight_, needed);
-  gtk_widget_set_size_request(label, labelRow.width, labelHeight_);
-  const int labelInGroup = labelRow.top - groupRow.top;
-  const int groupHeight = std::max(groupRow.height, labelInGroup + labelHeight_ + 4);
-  gtk_widget_set_size_request(controls_[Index(Control::分组框1)], groupRow.width, groupHeight);
-  const int clientHeight = std::max(kClientHeight, groupRow.top + groupHeight + 10);
-  gtk_widget_set_size_request(clientArea_, kClientWidth, clientHeight);
+  gtk_widget_set_size_request(label, labelPlace.width, labelHeight_);
+  const int labelInGroup = labelPlace.top - groupPlace.top;
+  const int groupHeight =
+      std::max(groupPlace.height, labelInGroup + labelHeight_ + Scaled(4, scale_));
+  gtk_widget_set_size_request(controls_[Index(Control::分组框1)], groupPlace.width, groupHeight);
+  clientWidth_ = Scaled(kClientWidth, scale_);
+  clientHeight_ =
+      std::max(Scaled(kClientHeight, scale_), groupPlace.top + groupHeight + Scaled(10, scale_));
+  gtk_widget_set_size_request(area_, clientWidth_, clientHeight_);
+
+  const ControlRow& boxRow = RowOf(Control::选择框1);
+  patchPlace_ = Scaled({boxRow.left, boxRow.top, boxRow.width, boxRow.height}, scale_);
+  gtk_widget_set_size_request(patch_, patchPlace_.width, patchPlace_.height);
+  gtk_fixed_move(GTK_FIXED(fixed_), patch_, patchPlace_.left, patchPlace_.top);
+  ShowPicture();
+}
+
+void MainWindow::ShowPicture() {
+  // The smaller picture while it has a pixel for each pixel drawn, else the one twice its size:
+  // at a scale of 2 (or a large text scale) the picture stays sharp.
+  const int deviceScale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  const bool large = clientWidth_ * deviceScale > gdk_texture_get_width(picture_.get()) ||
+                     clientHeight_ * deviceScale > gdk_texture_get_height(picture_.get());
+  GdkPaintable* picture = GDK_PAINTABLE(large && picture2x_ ? picture2x_.get() : picture_.get());
+  gtk_picture_set_paintable(GTK_PICTURE(background_), picture);
+  gtk_picture_set_paintable(GTK_PICTURE(patchPicture_), picture);
+}
+
+void MainWindow::OnTextScaleChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  const double scale = TextScale(window->settings_);
+  if (scale == window->scale_) return;
+  window->scale_ = scale;
+  gtk_css_provider_load_from_data(window->style_.get(), StyleSheet(scale).c_str(), -1);
+  window->PlaceControls();
+}
+
+void MainWindow::OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self) {
+  static_cast<MainWindow*>(self)->ShowPicture();
+}
+
+gboolean MainWindow::OnPatchPicturePosition(GtkOverlay*, GtkWidget*, GdkRectangle* allocation,
+                                            gpointer self) {
+  // The whole picture, placed so that the part showing through the patch is the part behind it.
+  const auto* window = static_cast<MainWindow*>(self);
+  *allocation = {-window->patchPlace_.left, -window->patchPlace_.top, window->clientWidth_,
+                 window->clientHeight_};
+  return TRUE;
 }
 
 gboolean MainWindow::OnNameBoxKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
@@ -451,7 +591,7 @@ void MainWindow::ShowMessage(std::string_view text) {
   GtkWidget* ok = gtk_button_new_with_label("确定");
   gtk_widget_set_name(ok, "ok");
   gtk_widget_set_halign(ok, GTK_ALIGN_END);
-  gtk_widget_set_size_request(ok, 75, -1);
+  gtk_widget_set_size_request(ok, Scaled(75, scale_), -1);
   g_signal_connect_swapped(ok, "clicked", G_CALLBACK(gtk_window_destroy), dialog);
   gtk_box_append(GTK_BOX(column), ok);
   gtk_window_set_child(dialog, column);

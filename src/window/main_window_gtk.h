@@ -11,6 +11,7 @@
 
 #include "controls/controls.h"
 #include "window/gobject_ptr.h"
+#include "window/scaled_layout.h"
 
 namespace pelmora {
 
@@ -18,7 +19,8 @@ class MainWindow final : public Controls {
  public:
   // Creates the window with its controls and fills the server box; the window stays hidden until
   // Show. Needs GTK initialised. Queries go to the profile service at `host`. The client area is
-  // the layout's; the label and the group box may grow downwards (see LabelHeight).
+  // the layout's at the desktop's text scale (see TextScale), and follows that scale while the
+  // window is open; the label and the group box may grow downwards (see LabelHeight).
   explicit MainWindow(std::string host);
   // Destroys the window if it is still open.
   ~MainWindow() override;
@@ -31,9 +33,12 @@ class MainWindow final : public Controls {
   GtkWindow* Handle() const { return window_; }
   // The widget of a control; null once the window is gone.
   GtkWidget* ControlHandle(Control control) const;
-  // The label's height: 86 pixels, or what the longest ordinary full report needs with the fonts
-  // Pango picks here, whichever is more; more while it shows a report that needs more.
+  // The label's height: 86 pixels at the text scale, or what the longest ordinary full report
+  // needs with the fonts Pango picks here, whichever is more; more while it shows a report that
+  // needs more.
   int LabelHeight() const { return labelHeight_; }
+  // The text scale the window is laid out at.
+  double Scale() const { return scale_; }
 
   // Controls. After the window has been destroyed they do nothing and read empty values.
   Text GetControlText(Control control) override;
@@ -53,22 +58,45 @@ class MainWindow final : public Controls {
   static void OnNameBoxPress(GtkGestureClick* click, int presses, double x, double y,
                              gpointer self);
   static void OnButtonClicked(GtkButton* button, gpointer self);
+  static void OnTextScaleChanged(GObject* settings, GParamSpec* property, gpointer self);
+  static void OnScaleFactorChanged(GObject* window, GParamSpec* property, gpointer self);
+  static gboolean OnPatchPicturePosition(GtkOverlay* patch, GtkWidget* picture,
+                                         GdkRectangle* allocation, gpointer self);
 
   void Forget();
+  void AddCloseKeys();
   void CreateControls();
-  // Sizes the label for its text `utf8`, and the group box and the client area around it.
+  GtkWidget* NewBackground() const;
+  // Places and sizes the controls, the client area and the patch at the text scale.
+  void PlaceControls();
+  // Sizes the label for its text `utf8`, and the group box, the client area and the patch around
+  // it.
   void FitLabel(const std::string& utf8);
+  // Shows the picture that suits the client area's size in device pixels.
+  void ShowPicture();
 
   std::string host_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
   std::array<GtkWidget*, kControlCount> controls_{};
   GtkStringList* serverItems_ = nullptr;  // the server box's items, owned by the box
+  // Widgets of the client area, owned by the window: the box that sizes it, the picture, the
+  // fixed layout of the controls, and the patch of picture behind the check box.
+  GtkWidget* area_ = nullptr;
+  GtkWidget* background_ = nullptr;
+  GtkWidget* fixed_ = nullptr;
+  GtkWidget* patch_ = nullptr;
+  GtkWidget* patchPicture_ = nullptr;
+  GtkSettings* settings_ = nullptr;  // the display's, which outlives the window
   GObjectPtr<GtkCssProvider> style_;
   GObjectPtr<GdkTexture> picture_;
+  GObjectPtr<GdkTexture> picture2x_;
   GObjectPtr<GdkTexture> icon_;
-  GtkWidget* clientArea_ = nullptr;  // sizes the client area
+  double scale_ = 1.0;
   int baseLabelHeight_ = 86;
   int labelHeight_ = 86;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
+  PixelRect patchPlace_{};
 };
 
 }  // namespace pelmora

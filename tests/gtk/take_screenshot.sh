@@ -1,7 +1,9 @@
 #!/bin/sh
 # Photographs the GTK main window after a full lookup of Quillfen on the local profile service.
 #   tests/gtk/take_screenshot.sh [BUILD_DIR] [OUT.png]     (defaults: build/linux, docs/window-linux.png)
-# Needs the GTK window tests built: cmake --build --preset linux --target pelmora_gtk_window_tests
+# The desktop's settings apply as they are set: PELMORA_TEXT_SCALE=1.5 (the text scale, as
+# gtk-xft-dpi gives it), GDK_SCALE=2, GTK_THEME=Adwaita:dark.
+# Needs the GTK tests built: cmake --build --preset linux --target pelmora_gtk_desktop_tests
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/linux}" && pwd)
@@ -10,6 +12,6 @@ state=$(mktemp -d)
 trap '"$root/tools/stop_service.sh" "$state/pid" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT INT TERM
 "$root/tools/start_service.sh" "$state/port" "$state/pid"
 PELMORA_TEST_SERVICE_PORT_FILE="$state/port" PELMORA_SCREENSHOT="$out" \
-  sh "$root/tests/gtk/run_gtk_tests.sh" "$build/tests/gtk/pelmora_gtk_window_tests" \
-  --gtest_also_run_disabled_tests --gtest_filter='QueryTest.DISABLED_Screenshot'
+  sh "$root/tests/gtk/run_gtk_tests.sh" "$build/tests/gtk/pelmora_gtk_desktop_tests" \
+  --gtest_also_run_disabled_tests --gtest_filter='DesktopTest.DISABLED_Screenshot'
 echo "wrote $out"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the main window's background picture and the program icon.
 
-Writes background.jpg (501 x 559) and pelmora.ico (one 48 x 48 32-bit image) beside this script.
+Writes background.jpg (501 x 559), background@2x.jpg (the same art drawn at twice the size, for
+the GTK window at a scale of 2) and pelmora.ico (one 48 x 48 32-bit image) beside this script.
 The window stretches the background over its client area, which is about 361 x 251 pixels, so
 the picture is composed at that shape and then resized to 501 x 559: after the stretch every
 circle is round again. Needs Pillow (Debian: python3-pil). The outputs are committed; run this
@@ -89,8 +90,10 @@ def crest(d, cx, cy, s):
             d.line(pts, fill=scaled(GOLD, 0.8 - i * 0.18), width=w, joint="curve")
 
 
-def background():
-    w, h = CLIENT_W * SCALE, CLIENT_H * SCALE
+def background(size=1):
+    """The picture at `size` times its stored size, every line and blur drawn that much larger."""
+    detail = SCALE * size
+    w, h = CLIENT_W * detail, CLIENT_H * detail
     img = vertical_gradient(w, h)
 
     # Warm light behind the crest and a cool one low on the right.
@@ -103,8 +106,8 @@ def background():
         for i in range(-9, 10):
             a = math.pi / 2 + i * 0.16
             d.line([(cx, cy), (cx + math.cos(a) * w, cy + math.sin(a) * w)],
-                   fill=scaled(GOLD, 0.10), width=SCALE * 6)
-    img = ImageChops.add(img, overlay_lines((w, h), rays, blur=SCALE * 4))
+                   fill=scaled(GOLD, 0.10), width=detail * 6)
+    img = ImageChops.add(img, overlay_lines((w, h), rays, blur=detail * 4))
 
     # Concentric rings around the crest.
     def rings(d):
@@ -112,12 +115,12 @@ def background():
         for i, r in enumerate((0.2, 0.3, 0.43, 0.6, 0.8)):
             rr = w * r
             d.ellipse([cx - rr, cy - rr, cx + rr, cy + rr], outline=scaled(GOLD, 0.22 - i * 0.03),
-                      width=SCALE)
-    img = ImageChops.add(img, overlay_lines((w, h), rings, blur=1))
+                      width=detail)
+    img = ImageChops.add(img, overlay_lines((w, h), rings, blur=size))
 
     # A faint hexagon lattice over the lower half, where the result is shown.
     def lattice(d):
-        r = 15 * SCALE
+        r = 15 * detail
         dx, dy = r * math.sqrt(3), r * 1.5
         for row in range(int(h / dy) + 2):
             for col in range(int(w / dx) + 2):
@@ -128,7 +131,7 @@ def background():
                     continue
                 pts = [(cx + r * math.cos(math.pi / 6 + k * math.pi / 3),
                         cy + r * math.sin(math.pi / 6 + k * math.pi / 3)) for k in range(6)]
-                d.polygon(pts, outline=scaled((90, 130, 200), 0.16 * fade))
+                d.polygon(pts, outline=scaled((90, 130, 200), 0.16 * fade), width=size)
     img = ImageChops.add(img, overlay_lines((w, h), lattice))
 
     # Scattered specks of light in the upper part.
@@ -137,16 +140,16 @@ def background():
     def specks(d):
         for _ in range(70):
             x, y = rng.uniform(0, w), rng.uniform(0, h * 0.55)
-            r = rng.uniform(0.6, 1.8) * SCALE
+            r = rng.uniform(0.6, 1.8) * detail
             k = rng.uniform(0.25, 0.8)
             d.ellipse([x - r, y - r, x + r, y + r], fill=scaled(PALE_GOLD, k))
-    img = ImageChops.add(img, overlay_lines((w, h), specks, blur=1))
+    img = ImageChops.add(img, overlay_lines((w, h), specks, blur=size))
 
     # The crest, with a soft halo drawn from a blurred copy of itself.
     def draw_crest(d):
-        crest(d, w * 0.5, h * 0.16, 22 * SCALE)
+        crest(d, w * 0.5, h * 0.16, 22 * detail)
     lines = overlay_lines((w, h), draw_crest)
-    img = ImageChops.add(img, lines.filter(ImageFilter.GaussianBlur(SCALE * 3)))
+    img = ImageChops.add(img, lines.filter(ImageFilter.GaussianBlur(detail * 3)))
     img = ImageChops.lighter(img, lines)
 
     # A thin gold rule under the crest band, fading out towards the sides.
@@ -154,8 +157,9 @@ def background():
         y = h * 0.305
         for x in range(w):
             k = max(0.0, 1 - abs(x / w - 0.5) * 2.2)
-            d.point((x, y), fill=scaled(GOLD, 0.55 * k))
-            d.point((x, y + 1), fill=scaled(GOLD, 0.25 * k))
+            for row in range(size):
+                d.point((x, y + row), fill=scaled(GOLD, 0.55 * k))
+                d.point((x, y + size + row), fill=scaled(GOLD, 0.25 * k))
     img = ImageChops.add(img, overlay_lines((w, h), rule))
 
     # Darken the edges a little.
@@ -165,7 +169,7 @@ def background():
     vignette = vignette.filter(ImageFilter.GaussianBlur(w * 0.08))
     img = Image.composite(img, Image.new("RGB", (w, h), NAVY_LOW), vignette)
 
-    return img.resize(PICTURE_SIZE, Image.LANCZOS)
+    return img.resize((PICTURE_SIZE[0] * size, PICTURE_SIZE[1] * size), Image.LANCZOS)
 
 
 def icon_image():
@@ -219,6 +223,7 @@ def write_ico(img, path):
 
 def main():
     background().save(HERE / "background.jpg", quality=90, optimize=True)
+    background(2).save(HERE / "background@2x.jpg", quality=90, optimize=True)
     write_ico(icon_image(), HERE / "pelmora.ico")
 
 

@@ -1,0 +1,700 @@
+// The GTK main window under the desktop's settings, on an Xvfb display: the text scale
+// (gtk-xft-dpi), the device scale (GDK_SCALE, set by CTest for one run), the theme (light, dark)
+// and the keys a desktop's programs share. What is drawn is read back from the X server.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/window_layout.h"
+#include "encoding/codepage.h"
+#include "local_service.h"
+#include "query/report.h"
+#include "window/main_window_gtk.h"
+#include "window/scaled_layout.h"
+#include "window/window_art.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/x11/gdkx.h>
+
+namespace pelmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the main context until `done` holds or `limit` passes; true if it held.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+// Runs the main context until it has been quiet for a while: restyled, laid out and drawn.
+void Settle() {
+  const auto end = Clock::now() + std::chrono::seconds(3);
+  for (int quiet = 0; quiet < 50 && Clock::now() < end;) {
+    if (g_main_context_iteration(nullptr, FALSE)) {
+      quiet = 0;
+    } else {
+      ++quiet;
+      g_usleep(1000);
+    }
+  }
+}
+
+void VisitWidgetsUnder(GtkWidget* widget, const std::function<void(GtkWidget*)>& visit) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    visit(child);
+    VisitWidgetsUnder(child, visit);
+  }
+}
+
+// A place in the client area (the window's child, under the caption bar), in its pixels.
+struct Box {
+  double left, top, right, bottom;
+  bool Overlaps(const Box& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+  bool Inside(const Box& other) const {
+    return left >= other.left && top >= other.top && right <= other.right && bottom <= other.bottom;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+  return out << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom
+             << ")";
+}
+
+GtkWidget* ClientOf(GtkWidget* widget) {
+  return gtk_window_get_child(GTK_WINDOW(gtk_widget_get_root(widget)));
+}
+
+Box PlaceOf(GtkWidget* widget) {
+  graphene_rect_t place{};
+  EXPECT_TRUE(gtk_widget_compute_bounds(widget, ClientOf(widget), &place));
+  return {place.origin.x, place.origin.y, place.origin.x + place.size.width,
+          place.origin.y + place.size.height};
+}
+
+// What a label draws: the ink of its text, where it lies in the client area.
+Box InkOf(GtkLabel* label) {
+  int x = 0;
+  int y = 0;
+  gtk_label_get_layout_offsets(label, &x, &y);
+  PangoRectangle ink{};
+  pango_layout_get_pixel_extents(gtk_label_get_layout(label), &ink, nullptr);
+  const graphene_point_t inLabel =
+      GRAPHENE_POINT_INIT(static_cast<float>(x + ink.x), static_cast<float>(y + ink.y));
+  graphene_point_t inClient;
+  EXPECT_TRUE(gtk_widget_compute_point(GTK_WIDGET(label), ClientOf(GTK_WIDGET(label)), &inLabel,
+                                       &inClient));
+  return {inClient.x, inClient.y, inClient.x + ink.width, inClient.y + ink.height};
+}
+
+Box Expected(const ControlRow& row, double scale) {
+  const PixelRect place = Scaled({row.left, row.top, row.width, row.height}, scale);
+  return {static_cast<double>(place.left), static_cast<double>(place.top),
+          static_cast<double>(place.left + place.width),
+          static_cast<double>(place.top + place.height)};
+}
+
+// The client area as the X server shows it, in device pixels.
+struct Shot {
+  int width = 0, height = 0, scale = 1;
+  std::vector<guchar> rgb;
+
+  // The colour at a point of the client area, in its own (not device) pixels.
+  Rgb At(int x, int y) const {
+    const guchar* pixel =
+        &rgb[(static_cast<std::size_t>(y * scale) * width + static_cast<std::size_t>(x * scale)) *
+             3];
+    return {pixel[0], pixel[1], pixel[2]};
+  }
+  bool SavePng(const char* path) const {
+    GBytes* bytes = g_bytes_new(rgb.data(), rgb.size());
+    GdkTexture* texture =
+        gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8, bytes, width * 3);
+    g_bytes_unref(bytes);
+    const bool saved = gdk_texture_save_to_png(texture, path);
+    g_object_unref(texture);
+    return saved;
+  }
+};
+
+// `whole`: the window with its caption bar rather than the client area alone.
+Shot Capture(GtkWidget* client, bool whole = false) {
+  GtkWidget* target = whole ? GTK_WIDGET(gtk_widget_get_root(client)) : client;
+  GtkNative* native = gtk_widget_get_native(client);
+  graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+  graphene_point_t inNative;
+  EXPECT_TRUE(gtk_widget_compute_point(target, GTK_WIDGET(native), &origin, &inNative));
+  double surfaceX = 0;
+  double surfaceY = 0;
+  gtk_native_get_surface_transform(native, &surfaceX, &surfaceY);
+  Shot shot;
+  shot.scale = gtk_widget_get_scale_factor(client);
+  shot.width = gtk_widget_get_width(target) * shot.scale;
+  shot.height = gtk_widget_get_height(target) * shot.scale;
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const Window xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+  int left = 0;
+  int top = 0;
+  Window child;
+  XTranslateCoordinates(display, xid, DefaultRootWindow(display),
+                        static_cast<int>((inNative.x + surfaceX) * shot.scale),
+                        static_cast<int>((inNative.y + surfaceY) * shot.scale), &left, &top,
+                        &child);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, shot.width, shot.height,
+                            AllPlanes, ZPixmap);
+  EXPECT_NE(image, nullptr);
+  if (image == nullptr) return shot;
+  shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      guchar* out = &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
+      out[0] = static_cast<guchar>((pixel & image->red_mask) >> 16);
+      out[1] = static_cast<guchar>((pixel & image->green_mask) >> 8);
+      out[2] = static_cast<guchar>(pixel & image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return shot;
+}
+
+// The contrast ratio of two colours as WCAG defines it, from 1 (the same) to 21.
+double Contrast(Rgb a, Rgb b) {
+  const auto luminance = [](Rgb colour) {
+    const auto linear = [](std::uint8_t channel) {
+      const double c = channel / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) +
+           0.0722 * linear(colour.blue);
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The same colour, but for the odd step of rounding where text is blended over the picture; a
+// line or a theme's colour differs by far more.
+bool Alike(Rgb a, Rgb b) {
+  constexpr int kRounding = 4;
+  return std::abs(a.red - b.red) <= kRounding && std::abs(a.green - b.green) <= kRounding &&
+         std::abs(a.blue - b.blue) <= kRounding;
+}
+
+// A full report as long as reports get: every number at its widest, so the breakdown line wraps.
+std::string LongestFullReport() {
+  PlayerRecord record;
+  record.outcome = LookupOutcome::kFound;
+  record.likes = 99999;
+  record.scoreParts = {9999, 9999, 9999};
+  record.power = "29997";
+  record.ranks = {99999, 99999};
+  return BuildReport("Quillfen", record, ReportLayout::kFull);
+}
+
+void SetTextScale(double scale) {
+  g_object_set(gtk_settings_get_default(), "gtk-xft-dpi",
+               static_cast<int>(std::lround(scale * 96 * 1024)), nullptr);
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    window_.reset();
+    SetTextScale(1.0);
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+    Settle();
+  }
+
+  void Open(const std::string& host = kRefusingHost) {
+    window_.reset();
+    window_ = std::make_unique<MainWindow>(host);
+    ASSERT_TRUE(window_->IsOpen());
+    window_->Show();
+    ASSERT_TRUE(PumpUntil([&] {
+      return gtk_widget_get_mapped(GTK_WIDGET(window_->Handle())) &&
+             gtk_widget_get_width(Of(Control::按钮1)) > 0;
+    }));
+    Settle();
+  }
+
+  GtkWidget* Of(Control control) const { return window_->ControlHandle(control); }
+  GtkWidget* Client() const { return gtk_window_get_child(window_->Handle()); }
+  Shot Capture() const { return pelmora::Capture(Client()); }
+
+  std::unique_ptr<MainWindow> window_;
+};
+
+// --- The text scale ---------------------------------------------------------------------------
+
+enum class WhenScaled { kBeforeOpening, kWhileOpen };
+
+struct ScaleCase {
+  double scale;
+  WhenScaled when;
+};
+
+class TextScaleTest : public DesktopTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+// The whole layout grows with the desktop's text, as a program that is not DPI-aware grows on
+// Windows: every control where the table puts it at that scale, none over another, each inside
+// the client area and the frame, and the longest full report shown whole.
+TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
+  const auto [scale, when] = GetParam();
+  if (when == WhenScaled::kBeforeOpening) SetTextScale(scale);
+  Open();
+  if (when == WhenScaled::kWhileOpen) {
+    SetTextScale(scale);
+    Settle();
+  }
+  EXPECT_DOUBLE_EQ(window_->Scale(), scale);
+  window_->SetControlText(Control::标签1, LongestFullReport());
+  Settle();
+
+  const Box client{0, 0, static_cast<double>(gtk_widget_get_width(Client())),
+                   static_cast<double>(gtk_widget_get_height(Client()))};
+  EXPECT_EQ(client.right, Scaled(kClientWidth, scale));
+  EXPECT_GE(client.bottom, Scaled(kClientHeight, scale));
+
+  const Box frame = PlaceOf(Of(Control::分组框1));
+  const Box inFrame{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
+  for (const ControlRow& row : kWindowLayout) {
+    SCOPED_TRACE(row.id);
+    GtkWidget* control = Of(row.control);
+    const Box place = PlaceOf(control);
+    const Box expected = Expected(row, scale);
+    EXPECT_EQ(place.left, expected.left);
+    EXPECT_EQ(place.top, expected.top);
+    EXPECT_EQ(place.right, expected.right) << "the control is wider than the layout's";
+    if (row.control == Control::分组框1 || row.control == Control::标签1) {
+      EXPECT_GE(place.bottom, expected.bottom);  // taller where the report's lines need it
+    } else {
+      EXPECT_EQ(place.bottom, expected.bottom) << "the control is taller than the layout's";
+    }
+    EXPECT_TRUE(place.Inside(client)) << place;
+    if (row.control == Control::选择框1) {
+      // It sits on the frame's top line, within the frame's width.
+      EXPECT_TRUE(place.left >= frame.left && place.right <= frame.right) << place;
+      EXPECT_TRUE(place.top < frame.top && place.bottom > frame.top) << place;
+    } else if (row.control != Control::分组框1) {
+      EXPECT_TRUE(place.Inside(inFrame)) << place << " in the frame " << frame;
+    }
+
+    // What the control draws (its caption, box, arrow, text field) stays inside it and off the
+    // other controls; the frame encloses the controls in it, so only its own parts count. Of a
+    // caption, what counts is the ink of its text.
+    VisitWidgetsUnder(control, [&](GtkWidget* part) {
+      if (!gtk_widget_get_mapped(part) || gtk_widget_get_width(part) == 0) return;
+      if (GTK_IS_POPOVER(part)) return;
+      const Box partPlace = GTK_IS_LABEL(part) ? InkOf(GTK_LABEL(part)) : PlaceOf(part);
+      EXPECT_TRUE(partPlace.Inside(place))
+          << G_OBJECT_TYPE_NAME(part) << " at " << partPlace << " outside " << place;
+      for (const ControlRow& other : kWindowLayout) {
+        if (other.control == row.control || other.control == Control::分组框1) continue;
+        EXPECT_FALSE(partPlace.Overlaps(PlaceOf(Of(other.control))))
+            << G_OBJECT_TYPE_NAME(part) << " at " << partPlace << " over " << other.id;
+      }
+    });
+    for (const ControlRow& other : kWindowLayout) {
+      if (other.control == row.control || other.control == Control::分组框1 ||
+          row.control == Control::分组框1) {
+        continue;
+      }
+      EXPECT_FALSE(place.Overlaps(PlaceOf(Of(other.control)))) << "over " << other.id;
+    }
+  }
+
+  // All five lines of the report, every character a glyph, inside the label.
+  GtkWidget* label = Of(Control::标签1);
+  PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+  int width = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  EXPECT_EQ(pango_layout_get_line_count(layout), 5);
+  EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0);
+  EXPECT_LE(width, gtk_widget_get_width(label));
+  EXPECT_LE(height, gtk_widget_get_height(label)) << "the last lines are cut";
+  EXPECT_EQ(gtk_widget_get_height(label), window_->LabelHeight());
+}
+
+std::string ScaleCaseName(const ::testing::TestParamInfo<ScaleCase>& info) {
+  const int percent = static_cast<int>(std::lround(info.param.scale * 100));
+  return std::to_string(percent) +
+         (info.param.when == WhenScaled::kBeforeOpening ? "Percent" : "PercentWhileOpen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TextScaleTest,
+                         ::testing::Values(ScaleCase{1.0, WhenScaled::kBeforeOpening},
+                                           ScaleCase{1.25, WhenScaled::kBeforeOpening},
+                                           ScaleCase{1.5, WhenScaled::kBeforeOpening},
+                                           ScaleCase{1.5, WhenScaled::kWhileOpen},
+                                           ScaleCase{1.0, WhenScaled::kWhileOpen}),
+                         ScaleCaseName);
+
+TEST(ScaledLayoutTest, LengthsInTheStyleSheetScaleAndRound) {
+  const struct {
+    const char* css;
+    double scale;
+    const char* expected;
+  } cases[] = {
+      {"padding: 0 2px; margin: -4px;", 1.0, "padding: 0 2px; margin: -4px;"},
+      {"padding: 0 2px; margin: -4px;", 1.25, "padding: 0 3px; margin: -5px;"},
+      {"border: 1px solid; min-width: 12px;", 1.25, "border: 1px solid; min-width: 15px;"},
+      {"border: 1px solid; min-width: 12px;", 1.5, "border: 2px solid; min-width: 18px;"},
+      {"border: 1px solid;", 0.5, "border: 1px solid;"},  // a line never vanishes
+      {"font-size: 9pt; line-height: 16px;", 1.5, "font-size: 9pt; line-height: 24px;"},
+      {"-gtk-icon-size: 10px; x-px: 0px;", 2.0, "-gtk-icon-size: 20px; x-px: 0px;"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithScaledLengths(c.css, c.scale), c.expected) << c.css << " at " << c.scale;
+  }
+}
+
+// --- The picture ------------------------------------------------------------------------------
+
+GObjectPtr<GdkTexture> TextureOf(const unsigned char* data, std::size_t size) {
+  GBytes* bytes = g_bytes_new_static(data, size);
+  GdkTexture* texture = gdk_texture_new_from_bytes(bytes, nullptr);
+  g_bytes_unref(bytes);
+  return GObjectPtr<GdkTexture>(texture);
+}
+
+std::vector<guchar> PixelsOf(GdkTexture* texture) {
+  const int width = gdk_texture_get_width(texture);
+  std::vector<guchar> pixels(static_cast<std::size_t>(width) * gdk_texture_get_height(texture) * 4);
+  gdk_texture_download(texture, pixels.data(), static_cast<gsize>(width) * 4);
+  return pixels;
+}
+
+TEST(PictureTest, TwiceTheSizeAndTheSameArt) {
+  const auto small = TextureOf(kBackgroundJpeg, kBackgroundJpegSize);
+  const auto large = TextureOf(kBackgroundJpeg2x, kBackgroundJpeg2xSize);
+  ASSERT_TRUE(small && large);
+  const int width = gdk_texture_get_width(small.get());
+  const int height = gdk_texture_get_height(small.get());
+  EXPECT_EQ(width, 501);
+  EXPECT_EQ(height, 559);
+  ASSERT_EQ(gdk_texture_get_width(large.get()), 2 * width);
+  ASSERT_EQ(gdk_texture_get_height(large.get()), 2 * height);
+  // Each 2 x 2 block of the large picture averages to the small picture's pixel there.
+  const std::vector<guchar> smallPixels = PixelsOf(small.get());
+  const std::vector<guchar> largePixels = PixelsOf(large.get());
+  double difference = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int channel = 0; channel < 3; ++channel) {
+        int sum = 0;
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            sum +=
+                largePixels[((static_cast<std::size_t>(2 * y + dy) * 2 * width) + 2 * x + dx) * 4 +
+                            channel];
+          }
+        }
+        difference += std::abs(
+            sum / 4.0 - smallPixels[(static_cast<std::size_t>(y) * width + x) * 4 + channel]);
+      }
+    }
+  }
+  EXPECT_LT(difference / (3.0 * width * height), 3.0) << "mean difference per channel";
+}
+
+// The picture drawn is the one with at least a pixel for each pixel of the client area, on the
+// device: the larger one at a device scale of 2 (GDK_SCALE) or a large text scale.
+TEST_F(DesktopTest, PictureSuitsTheDeviceScale) {
+  for (double scale : {1.0, 1.25, 1.5}) {
+    SCOPED_TRACE(scale);
+    SetTextScale(scale);
+    Open();
+    const int deviceScale = gtk_widget_get_scale_factor(Client());
+    const int drawnWidth = gtk_widget_get_width(Client()) * deviceScale;
+    const int drawnHeight = gtk_widget_get_height(Client()) * deviceScale;
+    const int expectedWidth = drawnWidth > 501 || drawnHeight > 559 ? 1002 : 501;
+    int pictures = 0;
+    VisitWidgetsUnder(GTK_WIDGET(window_->Handle()), [&](GtkWidget* widget) {
+      if (!GTK_IS_PICTURE(widget)) return;
+      ++pictures;
+      GdkPaintable* shown = gtk_picture_get_paintable(GTK_PICTURE(widget));
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(gdk_paintable_get_intrinsic_width(shown), expectedWidth);
+    });
+    EXPECT_GE(pictures, 1);
+    if (deviceScale == 1 && scale == 1.0) {
+      EXPECT_EQ(expectedWidth, 501);
+    }
+    if (deviceScale >= 2) {
+      EXPECT_EQ(expectedWidth, 1002);
+    }
+  }
+}
+
+// --- Colours on the picture and the frame's line --------------------------------------------
+
+// The frame's left, right and bottom lines, away from its corners and the controls, with the
+// picture behind each point.
+struct LineSample {
+  Rgb line, behind;
+};
+
+std::vector<LineSample> FrameLine(const Shot& drawn, const Shot& picture, const Box& frame) {
+  std::vector<LineSample> samples;
+  const int left = static_cast<int>(frame.left);
+  const int right = static_cast<int>(frame.right) - 1;
+  const int bottom = static_cast<int>(frame.bottom) - 1;
+  for (int y = static_cast<int>(frame.top) + 8; y < bottom - 8; ++y) {
+    samples.push_back({drawn.At(left, y), picture.At(left, y)});
+    samples.push_back({drawn.At(right, y), picture.At(right, y)});
+  }
+  for (int x = left + 8; x < right - 8; ++x) {
+    samples.push_back({drawn.At(x, bottom), picture.At(x, bottom)});
+  }
+  return samples;
+}
+
+double MedianContrast(const std::vector<LineSample>& samples) {
+  std::vector<double> contrasts;
+  for (const LineSample& sample : samples) {
+    contrasts.push_back(Contrast(sample.line, sample.behind));
+  }
+  std::nth_element(contrasts.begin(), contrasts.begin() + contrasts.size() / 2, contrasts.end());
+  return contrasts[contrasts.size() / 2];
+}
+
+struct ThemeLook {
+  double frameContrast = 0;
+  Shot drawn;
+};
+
+// The window drawn in the light or the dark variant of the theme (where GTK_THEME does not fix
+// one), the check box ticked or not.
+ThemeLook LookIn(MainWindow& window, bool dark, bool ticked) {
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+  gtk_check_button_set_active(GTK_CHECK_BUTTON(window.ControlHandle(Control::选择框1)), ticked);
+  GtkWidget* frame = window.ControlHandle(Control::分组框1);
+  GtkWidget* client = ClientOf(frame);
+  Settle();
+  ThemeLook look;
+  look.drawn = Capture(client);
+  gtk_widget_set_opacity(frame, 0);
+  Settle();
+  const Shot picture = Capture(client);
+  gtk_widget_set_opacity(frame, 1);
+  Settle();
+  look.frameContrast = MedianContrast(FrameLine(look.drawn, picture, PlaceOf(frame)));
+  return look;
+}
+
+int DifferingPixels(const Shot& a, const Shot& b, const Box& region) {
+  int differing = 0;
+  for (int y = static_cast<int>(region.top); y < static_cast<int>(region.bottom); ++y) {
+    for (int x = static_cast<int>(region.left); x < static_cast<int>(region.right); ++x) {
+      if (!Alike(a.At(x, y), b.At(x, y))) ++differing;
+    }
+  }
+  return differing;
+}
+
+// The window draws its own picture, so the frame, the captions and the check box keep their
+// colours in a dark theme, and the frame stands out from the picture as a control's edge must
+// (WCAG's 3:1 for the parts of a control).
+TEST_F(DesktopTest, FrameCaptionsAndCheckBoxKeepTheirColoursInTheDarkTheme) {
+  Open();
+  const Box frame = PlaceOf(Of(Control::分组框1));
+  const Box checkBox = PlaceOf(Of(Control::选择框1));
+  Box caption{};
+  VisitWidgetsUnder(Of(Control::分组框1), [&](GtkWidget* part) {
+    if (GTK_IS_LABEL(part)) caption = InkOf(GTK_LABEL(part));
+  });
+  ASSERT_GT(caption.right, caption.left);
+  for (bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked ? "ticked" : "unticked");
+    const ThemeLook light = LookIn(*window_, false, ticked);
+    const ThemeLook dark = LookIn(*window_, true, ticked);
+    EXPECT_GE(light.frameContrast, 3.0);
+    EXPECT_GE(dark.frameContrast, 3.0);
+    EXPECT_GE(dark.frameContrast, light.frameContrast * 0.99);
+    const struct {
+      const char* what;
+      Box region;
+    } regions[] = {
+        {"the frame's left line", {frame.left, frame.top, frame.left + 1, frame.bottom}},
+        {"the frame's bottom line", {frame.left, frame.bottom - 1, frame.right, frame.bottom}},
+        {"the frame's caption", caption},
+        {"the check box", checkBox},
+    };
+    for (const auto& r : regions) {
+      EXPECT_EQ(DifferingPixels(light.drawn, dark.drawn, r.region), 0) << r.what;
+    }
+  }
+}
+
+// As on Windows, the frame's top line stops where the check box sits and goes on past it.
+TEST_F(DesktopTest, CheckBoxHidesTheFrameLineBehindIt) {
+  for (double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    SetTextScale(scale);
+    Open();
+    GtkWidget* frame = Of(Control::分组框1);
+    const Box frameBox = PlaceOf(frame);
+    const Box checkBox = PlaceOf(Of(Control::选择框1));
+    const Shot drawn = Capture();
+    gtk_widget_set_opacity(frame, 0);
+    Settle();
+    const Shot withoutFrame = Capture();
+
+    const int y = static_cast<int>(frameBox.top);
+    int hidden = 0;
+    int behind = 0;
+    for (int x = static_cast<int>(checkBox.left); x < static_cast<int>(checkBox.right); ++x) {
+      ++behind;
+      if (Alike(drawn.At(x, y), withoutFrame.At(x, y))) ++hidden;
+    }
+    EXPECT_EQ(hidden, behind) << "the line shows through the check box";
+    int shown = 0;
+    int before = 0;
+    for (int x = static_cast<int>(frameBox.left) + 8; x < static_cast<int>(checkBox.left); ++x) {
+      ++before;
+      if (!Alike(drawn.At(x, y), withoutFrame.At(x, y))) ++shown;
+    }
+    EXPECT_GT(shown, before * 9 / 10) << "the line is drawn up to the check box";
+  }
+}
+
+// --- Keys that close the window ---------------------------------------------------------------
+
+// Sends Ctrl (or not) with `key` to the window through the X server, the name box focused.
+void SendKey(GtkWidget* nameBox, KeySym key, bool withControl) {
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const Window xid =
+      gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(nameBox)));
+  XSetInputFocus(display, xid, RevertToParent, CurrentTime);
+  XSync(display, False);
+  Settle();
+  const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+  const KeyCode code = XKeysymToKeycode(display, key);
+  if (withControl) XTestFakeKeyEvent(display, control, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
+  XSync(display, False);
+}
+
+TEST_F(DesktopTest, CtrlQAndCtrlWCloseTheWindow) {
+  const struct {
+    KeySym key;
+    bool withControl;
+    bool closes;
+    const char* typed;  // what the name box holds after the key, when the window stays
+  } cases[] = {
+      {XK_q, true, true, ""},
+      {XK_w, true, true, ""},
+      {XK_q, false, false, "q"},
+      {XK_w, false, false, "w"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.withControl ? "Ctrl+" : "") + XKeysymToString(c.key));
+    Open();
+    GtkWidget* nameBox = Of(Control::编辑框1);
+    gtk_editable_set_text(GTK_EDITABLE(nameBox), "");
+    SendKey(nameBox, c.key, c.withControl);
+    PumpUntil([&] { return !window_->IsOpen(); }, std::chrono::seconds(2));
+    EXPECT_EQ(window_->IsOpen(), !c.closes);
+    if (!c.closes) {
+      EXPECT_EQ(GbkToUtf8(window_->GetControlText(Control::编辑框1)), c.typed);
+    }
+  }
+}
+
+// A close by the keyboard while a page is read stops the read, as the close button does.
+TEST_F(DesktopTest, CtrlWDuringALookupEndsItPromptly) {
+  REQUIRE_LOCAL_SERVICE(host);
+  Open(host);
+  GtkWidget* nameBox = Of(Control::编辑框1);
+  gtk_editable_set_text(GTK_EDITABLE(nameBox), "~trickle");  // a page that keeps coming
+  // The click is handled here, outside the main loop, so the first iteration of the main context
+  // runs inside the query: in the fetch's pump, between two reads of the page. Where the key
+  // does not close the window, the window is destroyed there, so the query still ends soon.
+  struct During {
+    GtkWindow* window;
+    GtkWidget* nameBox;
+    int ran = 0;
+    bool closedByKey = false;
+  } during{window_->Handle(), nameBox};
+  const guint source = g_idle_add(
+      +[](gpointer data) -> gboolean {
+        auto* state = static_cast<During*>(data);
+        ++state->ran;
+        GtkWidget* window = GTK_WIDGET(state->window);
+        g_object_ref(window);
+        SendKey(state->nameBox, XK_w, true);
+        state->closedByKey =
+            PumpUntil([&] { return !gtk_widget_get_realized(window); }, std::chrono::seconds(3));
+        if (!state->closedByKey) gtk_window_destroy(state->window);
+        g_object_unref(window);
+        return G_SOURCE_REMOVE;
+      },
+      &during);
+  const auto start = Clock::now();
+  g_signal_emit_by_name(Of(Control::按钮1), "clicked");
+  const auto took = Clock::now() - start;
+  if (during.ran == 0) g_source_remove(source);
+  EXPECT_EQ(during.ran, 1);
+  EXPECT_TRUE(during.closedByKey);
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the read stops at the next pump";
+  EXPECT_FALSE(window_->IsOpen());
+  EXPECT_FALSE(window_->ProcessPendingMessages());
+}
+
+// Not a check: photographs the window (caption bar included) after a full lookup of Quillfen at
+// the text scale PELMORA_TEXT_SCALE names (1 by default), into the PNG file PELMORA_SCREENSHOT
+// names. tests/gtk/take_screenshot.sh runs it; GDK_SCALE and GTK_THEME apply as they are set.
+TEST_F(DesktopTest, DISABLED_Screenshot) {
+  const char* path = std::getenv("PELMORA_SCREENSHOT");
+  ASSERT_NE(path, nullptr);
+  REQUIRE_LOCAL_SERVICE(host);
+  const char* scale = std::getenv("PELMORA_TEXT_SCALE");
+  SetTextScale(scale != nullptr ? g_ascii_strtod(scale, nullptr) : 1.0);
+  Open(host);
+  g_signal_emit_by_name(Of(Control::按钮1), "clicked");
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !std::string(gtk_label_get_text(GTK_LABEL(Of(Control::标签1)))).empty(); }));
+  gtk_widget_grab_focus(Of(Control::按钮1));
+  Settle();
+  g_usleep(200000);
+  Settle();
+  EXPECT_TRUE(pelmora::Capture(Client(), true).SavePng(path));
+}
+
+}  // namespace
+}  // namespace pelmora
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check()) {
+    std::cerr << "no display: run under Xvfb (run_gtk_tests.sh)\n";
+    return 1;
+  }
+  // No blinking cursor and no animations: the main context falls quiet between steps.
+  g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations",
+               FALSE, nullptr);
+  return RUN_ALL_TESTS();
+}
