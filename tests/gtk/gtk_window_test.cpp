@@ -765,52 +765,6 @@ TEST_F(MainWindowTest, ExtremeReportsFitTheLabel) {
   }));
 }
 
-// Not a check: photographs the window as the X server shows it after a full lookup of Quillfen,
-// into the PNG file PELMORA_SCREENSHOT names (tests/gtk/take_screenshot.sh runs it).
-TEST_F(QueryTest, DISABLED_Screenshot) {
-  const char* path = std::getenv("PELMORA_SCREENSHOT");
-  ASSERT_NE(path, nullptr);
-  Click(Control::按钮1);
-  ASSERT_EQ(Label(), FullReport("Quillfen"));
-  gtk_widget_grab_focus(Of(Control::按钮1));
-  Settle();
-  g_usleep(200000);
-  Settle();
-
-  GtkWidget* main = GTK_WIDGET(window_->Handle());
-  double surfaceX = 0;
-  double surfaceY = 0;
-  gtk_native_get_surface_transform(GTK_NATIVE(main), &surfaceX, &surfaceY);
-  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-  int left = 0;
-  int top = 0;
-  Window child;
-  XTranslateCoordinates(display, XInput::XidOf(main), DefaultRootWindow(display),
-                        static_cast<int>(surfaceX), static_cast<int>(surfaceY), &left, &top,
-                        &child);
-  const int width = gtk_widget_get_width(main);
-  const int height = gtk_widget_get_height(main);
-  XImage* image =
-      XGetImage(display, DefaultRootWindow(display), left, top, width, height, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  std::vector<guchar> rgb(static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      guchar* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-      out[0] = static_cast<guchar>((pixel & image->red_mask) >> 16);
-      out[1] = static_cast<guchar>((pixel & image->green_mask) >> 8);
-      out[2] = static_cast<guchar>(pixel & image->blue_mask);
-    }
-  }
-  XDestroyImage(image);
-  GBytes* bytes = g_bytes_new(rgb.data(), rgb.size());
-  GdkTexture* texture = gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8, bytes, width * 3);
-  g_bytes_unref(bytes);
-  EXPECT_TRUE(gdk_texture_save_to_png(texture, path));
-  g_object_unref(texture);
-}
-
 }  // namespace
 }  // namespace pelmora
 
