@@ -544,6 +544,11 @@ TEST_F(DesktopTest, FrameCaptionsAndCheckBoxKeepTheirColoursInTheDarkTheme) {
     for (const auto& r : regions) {
       EXPECT_EQ(DifferingPixels(light.drawn, dark.drawn, r.region), 0) << r.what;
     }
+    // Where GTK_THEME fixes no variant, the two looks really are two themes: the push button,
+    // which follows the theme, is drawn differently. Otherwise the comparison proves nothing.
+    if (std::getenv("GTK_THEME") == nullptr) {
+      EXPECT_GT(DifferingPixels(light.drawn, dark.drawn, PlaceOf(Of(Control::按钮1))), 0);
+    }
   }
 }
 
