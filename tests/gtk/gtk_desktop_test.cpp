@@ -17,6 +17,7 @@
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
+#include "main_context.h"
 #include "query/report.h"
 #include "window/main_window_gtk.h"
 #include "window/scaled_layout.h"
@@ -30,30 +31,9 @@
 namespace pelmora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Runs the main context until `done` holds or `limit` passes; true if it held.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
 // Runs the main context until it has been quiet for a while: restyled, laid out and drawn.
 void Settle() {
-  const auto end = Clock::now() + std::chrono::seconds(3);
-  for (int quiet = 0; quiet < 50 && Clock::now() < end;) {
-    if (g_main_context_iteration(nullptr, FALSE)) {
-      quiet = 0;
-    } else {
-      ++quiet;
-      g_usleep(1000);
-    }
-  }
+  RunUntilQuiet(50, std::chrono::seconds(3));
 }
 
 void VisitWidgetsUnder(GtkWidget* widget, const std::function<void(GtkWidget*)>& visit) {
@@ -688,13 +668,5 @@ TEST_F(DesktopTest, DISABLED_Screenshot) {
 }  // namespace pelmora
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check()) {
-    std::cerr << "no display: run under Xvfb (run_gtk_tests.sh)\n";
-    return 1;
-  }
-  // No blinking cursor and no animations: the main context falls quiet between steps.
-  g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations",
-               FALSE, nullptr);
-  return RUN_ALL_TESTS();
+  return pelmora::RunGtkTests(argc, argv);
 }
