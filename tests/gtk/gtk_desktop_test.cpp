@@ -180,17 +180,6 @@ bool Alike(Rgb a, Rgb b) {
          std::abs(a.blue - b.blue) <= kRounding;
 }
 
-// A full report as long as reports get: every number at its widest, so the breakdown line wraps.
-std::string LongestFullReport() {
-  PlayerRecord record;
-  record.outcome = LookupOutcome::kFound;
-  record.likes = 99999;
-  record.scoreParts = {9999, 9999, 9999};
-  record.power = "29997";
-  record.ranks = {99999, 99999};
-  return BuildReport("Quillfen", record, ReportLayout::kFull);
-}
-
 void SetTextScale(double scale) {
   g_object_set(gtk_settings_get_default(), "gtk-xft-dpi",
                static_cast<int>(std::lround(scale * 96 * 1024)), nullptr);
@@ -247,7 +236,7 @@ TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
     Settle();
   }
   EXPECT_DOUBLE_EQ(window_->Scale(), scale);
-  window_->SetControlText(Control::标签1, LongestFullReport());
+  window_->SetControlText(Control::标签1, LongestFullReport("Quillfen"));
   Settle();
 
   const Box client{0, 0, static_cast<double>(gtk_widget_get_width(Client())),
