@@ -33,6 +33,12 @@ TEST(BuildReport, Layouts) {
                        "0/0 (单排/双排)"));
 }
 
+TEST(LongestFullReport, EveryNumberAtItsWidestOrdinarySize) {
+  EXPECT_EQ(LongestFullReport("abc"),
+            GbkLiteral("abc的资料信息：\r\n99999 (赞)\r\n9999+9999+9999=29997  "
+                       "(基础分+胜率+胜场=战斗力)\r\n99999/99999 (单排/双排)"));
+}
+
 TEST(BuildReport, FailuresSayWhy) {
   PlayerRecord r;
   r.power = "0";

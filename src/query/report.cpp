@@ -42,4 +42,14 @@ Text BuildReport(std::string_view name, const PlayerRecord& record, ReportLayout
                      kTexts.ranks});
 }
 
+Text LongestFullReport(std::string_view name) {
+  PlayerRecord record;
+  record.outcome = LookupOutcome::kFound;
+  record.likes = 99999;
+  record.scoreParts = {9999, 9999, 9999};
+  record.power = "29997";
+  record.ranks = {99999, 99999};
+  return BuildReport(name, record, ReportLayout::kFull);
+}
+
 }  // namespace pelmora

@@ -12,4 +12,9 @@ enum class ReportLayout { kFull, kPowerOnly };
 // failed lookup, the reason in place of the numbers.
 Text BuildReport(std::string_view name, const PlayerRecord& record, ReportLayout layout);
 
+// A full report for `name` as long as a player's gets: every number at its widest ordinary size
+// (five-digit likes and ranks, four-digit parts), so that the breakdown line wraps wherever any
+// player's does. A label sized for it shows every player's report whole.
+Text LongestFullReport(std::string_view name);
+
 }  // namespace pelmora

@@ -152,18 +152,6 @@ int LaidOutHeight(GtkWidget* label, const std::string& text, int width, double s
   return laidHeight;
 }
 
-// A full report as long as reports get: every part at its widest ordinary size, so that the
-// breakdown line wraps as it does for any player.
-Text LongestFullReport() {
-  PlayerRecord record;
-  record.outcome = LookupOutcome::kFound;
-  record.likes = 99999;
-  record.scoreParts = {9999, 9999, 9999};
-  record.power = "29997";
-  record.ranks = {99999, 99999};
-  return BuildReport("Quillfen", record, ReportLayout::kFull);
-}
-
 // A widget of the row's kind with the row's text. `items` is the model a drop-down list shows.
 GtkWidget* NewControl(const ControlRow& row, GListModel* items) {
   const std::string text(row.text);
@@ -385,9 +373,9 @@ void MainWindow::PlaceControls() {
   const PixelRect labelPlace =
       Scaled({labelRow.left, labelRow.top, labelRow.width, labelRow.height}, scale_);
   GtkWidget* label = controls_[Index(Control::标签1)];
-  baseLabelHeight_ =
-      std::max(labelPlace.height,
-               LaidOutHeight(label, GbkToUtf8(LongestFullReport()), labelPlace.width, scale_));
+  baseLabelHeight_ = std::max(
+      labelPlace.height,
+      LaidOutHeight(label, GbkToUtf8(LongestFullReport("Quillfen")), labelPlace.width, scale_));
   FitLabel(gtk_label_get_text(GTK_LABEL(label)));
 }
 

@@ -17,6 +17,7 @@
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
+#include "main_context.h"
 #include "query/report.h"
 #include "window/main_window_gtk.h"
 #include "window/scaled_layout.h"
@@ -30,30 +31,9 @@
 namespace pelmora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Runs the main context until `done` holds or `limit` passes; true if it held.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
 // Runs the main context until it has been quiet for a while: restyled, laid out and drawn.
 void Settle() {
-  const auto end = Clock::now() + std::chrono::seconds(3);
-  for (int quiet = 0; quiet < 50 && Clock::now() < end;) {
-    if (g_main_context_iteration(nullptr, FALSE)) {
-      quiet = 0;
-    } else {
-      ++quiet;
-      g_usleep(1000);
-    }
-  }
+  RunUntilQuiet(50, std::chrono::seconds(3));
 }
 
 void VisitWidgetsUnder(GtkWidget* widget, const std::function<void(GtkWidget*)>& visit) {
@@ -200,17 +180,6 @@ bool Alike(Rgb a, Rgb b) {
          std::abs(a.blue - b.blue) <= kRounding;
 }
 
-// A full report as long as reports get: every number at its widest, so the breakdown line wraps.
-std::string LongestFullReport() {
-  PlayerRecord record;
-  record.outcome = LookupOutcome::kFound;
-  record.likes = 99999;
-  record.scoreParts = {9999, 9999, 9999};
-  record.power = "29997";
-  record.ranks = {99999, 99999};
-  return BuildReport("Quillfen", record, ReportLayout::kFull);
-}
-
 void SetTextScale(double scale) {
   g_object_set(gtk_settings_get_default(), "gtk-xft-dpi",
                static_cast<int>(std::lround(scale * 96 * 1024)), nullptr);
@@ -267,7 +236,7 @@ TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
     Settle();
   }
   EXPECT_DOUBLE_EQ(window_->Scale(), scale);
-  window_->SetControlText(Control::标签1, LongestFullReport());
+  window_->SetControlText(Control::标签1, LongestFullReport("Quillfen"));
   Settle();
 
   const Box client{0, 0, static_cast<double>(gtk_widget_get_width(Client())),
@@ -693,13 +662,5 @@ TEST_F(DesktopTest, DISABLED_Screenshot) {
 }  // namespace pelmora
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check()) {
-    std::cerr << "no display: run under Xvfb (run_gtk_tests.sh)\n";
-    return 1;
-  }
-  // No blinking cursor and no animations: the main context falls quiet between steps.
-  g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations",
-               FALSE, nullptr);
-  return RUN_ALL_TESTS();
+  return pelmora::RunGtkTests(argc, argv);
 }

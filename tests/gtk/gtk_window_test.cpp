@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "local_service.h"
+#include "main_context.h"
 #include "query/report.h"
 #include "window/main_window_gtk.h"
 #include "window_scenarios.h"
@@ -35,30 +35,9 @@
 namespace pelmora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Runs the main context until `done` holds or `limit` passes; true if it held.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
-
 // Runs the main context until nothing is waiting, with a little time for the X server to answer.
 void Settle() {
-  const auto end = Clock::now() + std::chrono::seconds(2);
-  for (int quiet = 0; quiet < 20 && Clock::now() < end;) {
-    if (g_main_context_iteration(nullptr, FALSE)) {
-      quiet = 0;
-    } else {
-      ++quiet;
-      g_usleep(1000);
-    }
-  }
+  RunUntilQuiet(20, std::chrono::seconds(2));
 }
 
 // Visits the widgets under `widget`, depth first, until `visit` returns true; gives the widget it
@@ -769,13 +748,5 @@ TEST_F(MainWindowTest, ExtremeReportsFitTheLabel) {
 }  // namespace pelmora
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check()) {
-    std::cerr << "no display: run under Xvfb (run_gtk_tests.sh)\n";
-    return 1;
-  }
-  // No blinking cursor and no animations: the main context falls quiet between steps.
-  g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, "gtk-enable-animations",
-               FALSE, nullptr);
-  return RUN_ALL_TESTS();
+  return pelmora::RunGtkTests(argc, argv);
 }

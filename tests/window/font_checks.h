@@ -1,6 +1,7 @@
 // What a window test needs to know of a font: the face the system draws it with, its line, the
 // characters it has no glyph for, and the height of a text drawn in it as a static control draws
-// its text. The window tests check what is drawn with these, not only what a control holds.
+// its text; and the label's font asked for in another face. The window tests check what is drawn
+// with these, not only what a control holds.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +17,16 @@ namespace pelmora {
 
 inline std::string Utf8Of(std::wstring_view text) {
   return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+inline std::wstring Wide(std::string_view utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+inline std::wstring WideOf(std::string_view gbk) {
+  const std::u16string text = GbkToUtf16(gbk);
+  return std::wstring(text.begin(), text.end());
 }
 
 // The face the system draws `font` with.
@@ -64,6 +75,20 @@ inline int DrawnHeight(HFONT font, std::wstring_view text, int width) {
   DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &needed,
             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
   return needed.bottom;
+}
+
+// The label's font, field by field, in another face.
+inline LOGFONTW LabelLikeRequest(const wchar_t* face) {
+  LOGFONTW font{};
+  font.lfHeight = -16;
+  font.lfWeight = 400;
+  font.lfCharSet = GB2312_CHARSET;
+  font.lfOutPrecision = 3;
+  font.lfClipPrecision = 2;
+  font.lfQuality = 1;
+  font.lfPitchAndFamily = 2;
+  lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+  return font;
 }
 
 }  // namespace pelmora

@@ -29,16 +29,6 @@
 namespace pelmora {
 namespace {
 
-std::wstring Wide(std::string_view utf8) {
-  const std::u16string text = Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
-std::wstring WideOf(std::string_view gbk) {
-  const std::u16string text = GbkToUtf16(gbk);
-  return std::wstring(text.begin(), text.end());
-}
-
 PlayerRecord FoundRecord(int value, const char* power) {
   PlayerRecord record;
   record.outcome = LookupOutcome::kFound;
@@ -82,20 +72,6 @@ std::vector<Report> Reports() {
                                        ReportLayout::kFull))},
       {"any typed name", WideOf(BuildReport(PrintableAscii(), player, ReportLayout::kPowerOnly))},
   };
-}
-
-// The label's font, field by field, in another face.
-LOGFONTW LabelLikeRequest(const wchar_t* face) {
-  LOGFONTW font{};
-  font.lfHeight = -16;
-  font.lfWeight = 400;
-  font.lfCharSet = GB2312_CHARSET;
-  font.lfOutPrecision = 3;
-  font.lfClipPrecision = 2;
-  font.lfQuality = 1;
-  font.lfPitchAndFamily = 2;
-  lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
-  return font;
 }
 
 class LabelFontTest : public ::testing::Test {

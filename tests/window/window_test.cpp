@@ -23,6 +23,7 @@
 
 #include "encoding/codepage.h"
 #include "expected_reports.h"
+#include "font_checks.h"
 #include "local_service.h"
 #include "query/report.h"
 #include "win/com.h"
@@ -33,16 +34,6 @@
 
 namespace pelmora {
 namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  const std::u16string text = Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
-std::string Utf8Of(const wchar_t* text) {
-  const std::wstring_view view(text);
-  return Utf16ToUtf8(std::u16string(view.begin(), view.end()));
-}
 
 std::string WindowTextUtf8(HWND window) {
   const int length = GetWindowTextLengthW(window);
@@ -376,39 +367,6 @@ TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
 // A text read back through a message says nothing of whether it can be read on the screen: these
 // look at the fonts the controls draw with.
 
-std::wstring WideOf(std::string_view gbk) {
-  const std::u16string text = GbkToUtf16(gbk);
-  return std::wstring(text.begin(), text.end());
-}
-
-// The characters of `text` that `font` has no glyph for, each once; line breaks are not drawn.
-std::string MissingGlyphs(HFONT font, std::wstring_view text) {
-  std::wstring drawn;
-  for (wchar_t c : text) {
-    if (c != L'\r' && c != L'\n' && drawn.find(c) == std::wstring::npos) drawn += c;
-  }
-  std::vector<WORD> glyphs(drawn.size());
-  {
-    const MemoryDC dc(CreateCompatibleDC(nullptr));
-    const SelectedObject selected(dc.get(), font);
-    GetGlyphIndicesW(dc.get(), drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
-                     GGI_MARK_NONEXISTING_GLYPHS);
-  }
-  std::wstring missing;
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    if (glyphs[i] == 0xFFFF) missing += drawn[i];
-  }
-  return Utf16ToUtf8(std::u16string(missing.begin(), missing.end()));
-}
-
-std::string FaceOf(HFONT font) {
-  const MemoryDC dc(CreateCompatibleDC(nullptr));
-  const SelectedObject selected(dc.get(), font);
-  wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc.get(), LF_FACESIZE, face);
-  return Utf8Of(face);
-}
-
 HFONT FontOf(HWND control) {
   return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
 }
@@ -565,19 +523,6 @@ TEST_F(MainWindowTest, CaptionsDrawGold) {
 
 // The window's own choice of font, apart from what the test prefix maps: where the face the
 // system hands back lacks glyphs, another installed face of the character set stands in.
-LOGFONTW LabelLikeRequest(const wchar_t* face) {
-  LOGFONTW font{};
-  font.lfHeight = -16;
-  font.lfWeight = 400;
-  font.lfCharSet = GB2312_CHARSET;
-  font.lfOutPrecision = 3;
-  font.lfClipPrecision = 2;
-  font.lfQuality = 1;
-  font.lfPitchAndFamily = 2;
-  lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
-  return font;
-}
-
 TEST(FontFallbackTest, AFaceWithoutLatinLettersGivesWayToOneWithThem) {
   const std::wstring text = Wide("Quillfen0123(赞)");
   // A CJK face without Latin letters: what the font mapper hands back for a missing 黑体 on a
