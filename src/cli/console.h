@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,5 +67,18 @@ class InterruptGuard {
 
 // How long an interrupt waits for the write under way.
 inline constexpr std::chrono::seconds kInterruptWriteGrace{1};
+
+// The bytes of a file or a pipe up to its end. A short read is the end: a terminal's Ctrl+D ends
+// one read, and reading on would wait for more.
+inline std::string ReadToEnd(std::FILE* stream) {
+  std::string bytes;
+  char piece[65536];
+  std::size_t count = sizeof piece;
+  while (count == sizeof piece) {
+    count = std::fread(piece, 1, sizeof piece, stream);
+    bytes.append(piece, count);
+  }
+  return bytes;
+}
 
 }  // namespace pelmora

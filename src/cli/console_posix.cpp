@@ -24,16 +24,7 @@ void WriteStderr(std::string_view bytes) {
 }
 
 std::string ReadStdin() {
-  std::string input;
-  char piece[65536];
-  // A short read is the end: a terminal's Ctrl+D ends one read, and reading on would wait for
-  // more.
-  std::size_t count = sizeof piece;
-  while (count == sizeof piece) {
-    count = std::fread(piece, 1, sizeof piece, stdin);
-    input.append(piece, count);
-  }
-  return input;
+  return ReadToEnd(stdin);
 }
 
 // The signals are blocked in every thread and taken by one thread of the guard's own, which

@@ -106,14 +106,7 @@ std::string ReadStdin() {
   }
   // A file or a pipe gives its bytes, in binary mode so that a Ctrl+Z byte ends nothing.
   _setmode(_fileno(stdin), _O_BINARY);
-  std::string bytes;
-  char piece[65536];
-  std::size_t count = sizeof piece;  // a short read is the end
-  while (count == sizeof piece) {
-    count = std::fread(piece, 1, sizeof piece, stdin);
-    bytes.append(piece, count);
-  }
-  return bytes;
+  return ReadToEnd(stdin);
 }
 
 // The narrow argv holds the ANSI code page's approximation of the arguments; the wide command

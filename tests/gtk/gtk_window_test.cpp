@@ -692,13 +692,6 @@ PlayerRecord FoundRecord(int likes, ScoreParts parts, const char* power, RankPai
   return record;
 }
 
-// Every printable ASCII character: what a typed name may hold.
-std::string PrintableAscii() {
-  std::string all;
-  for (char c = ' '; c <= '~'; ++c) all += c;
-  return all;
-}
-
 // Beyond the service's players: the longest numbers a 32-bit field gives and long names, as the
 // Win32 window's tests use. Every line shows in the label, in faces that have every character.
 TEST_F(MainWindowTest, ExtremeReportsFitTheLabel) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "encoding/codepage.h"
+#include "expected_reports.h"
 #include "font_checks.h"
 #include "query/report.h"
 #include "win/com.h"
@@ -37,18 +38,6 @@ PlayerRecord FoundRecord(int value, const char* power) {
   record.power = power;
   record.ranks = {value, value};
   return record;
-}
-
-PlayerRecord FailedRecord(LookupOutcome outcome) {
-  PlayerRecord record;
-  record.outcome = outcome;
-  return record;
-}
-
-std::string PrintableAscii() {
-  std::string all;
-  for (char c = ' '; c <= '~'; ++c) all += c;
-  return all;
 }
 
 struct Report {

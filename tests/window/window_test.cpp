@@ -371,13 +371,6 @@ HFONT FontOf(HWND control) {
   return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
 }
 
-// Every printable ASCII character: what a typed name may hold.
-std::string PrintableAscii() {
-  std::string all;
-  for (char c = ' '; c <= '~'; ++c) all += c;
-  return all;
-}
-
 PlayerRecord FoundRecord(int likes, int base, int rate, int wins, const char* power, int solo,
                          int duo) {
   PlayerRecord record;
@@ -386,12 +379,6 @@ PlayerRecord FoundRecord(int likes, int base, int rate, int wins, const char* po
   record.scoreParts = {base, rate, wins};
   record.power = power;
   record.ranks = {solo, duo};
-  return record;
-}
-
-PlayerRecord FailedRecord(LookupOutcome outcome) {
-  PlayerRecord record;
-  record.outcome = outcome;
   return record;
 }
 
