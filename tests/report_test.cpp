@@ -39,6 +39,18 @@ TEST(LongestFullReport, EveryNumberAtItsWidestOrdinarySize) {
                        "(基础分+胜率+胜场=战斗力)\r\n99999/99999 (单排/双排)"));
 }
 
+TEST(ReportsToFit, TheLongestOrdinaryReportThenTheWidest32BitNumbers) {
+  EXPECT_EQ(
+      ReportsToFit("abc"),
+      TextList({LongestFullReport("abc"),
+                GbkLiteral("abc的资料信息：\r\n2147483647 (赞)\r\n"
+                           "2147483647+2147483647+2147483647=6442450941  "
+                           "(基础分+胜率+胜场=战斗力)\r\n2147483647/2147483647 (单排/双排)"),
+                GbkLiteral("abc的资料信息：\r\n-2147483648 (赞)\r\n"
+                           "-2147483648+-2147483648+-2147483648=-6442450944  "
+                           "(基础分+胜率+胜场=战斗力)\r\n-2147483648/-2147483648 (单排/双排)")}));
+}
+
 TEST(BuildReport, FailuresSayWhy) {
   PlayerRecord r;
   r.power = "0";

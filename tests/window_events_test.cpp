@@ -60,13 +60,13 @@ TEST(WindowEvents, EnterLooksTheNameUp) {
 TEST(WindowLayout, ControlsLieInsideTheClientAreaAndTheLabelInsideTheGroupBox) {
   for (const ControlRow& row : kWindowLayout) {
     SCOPED_TRACE(std::string(row.id));
-    EXPECT_GE(row.left, 0);
-    EXPECT_GE(row.top, 0);
-    EXPECT_LE(row.left + row.width, kClientWidth);
-    EXPECT_LE(row.top + row.height, kClientHeight);
+    EXPECT_GE(row.place.left, 0);
+    EXPECT_GE(row.place.top, 0);
+    EXPECT_LE(row.place.left + row.place.width, kClientWidth);
+    EXPECT_LE(row.place.top + row.place.height, kClientHeight);
   }
-  const ControlRow& group = RowOf(Control::分组框1);
-  const ControlRow& label = RowOf(Control::标签1);
+  const PixelRect& group = RowOf(Control::分组框1).place;
+  const PixelRect& label = RowOf(Control::标签1).place;
   EXPECT_LE(label.left + label.width, group.left + group.width);
   EXPECT_LE(label.top + label.height, group.top + group.height);
 }

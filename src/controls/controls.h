@@ -2,6 +2,7 @@
 // controls. The window implements them; tests and the CLI use stand-ins.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "text/text.h"
@@ -22,6 +23,13 @@ inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::æ
 // A control's place in arrays of one entry a control.
 constexpr std::size_t Index(Control control) {
   return static_cast<std::size_t>(control);
+}
+
+// The item SetSelectedIndex selects in a list of `count` items: an index past the last item
+// selects the last one, one below -1 counts as -1 (no selection), and an empty list selects
+// nothing.
+constexpr int ClampedSelection(int index, int count) {
+  return count <= 0 ? -1 : std::clamp(index, -1, count - 1);
 }
 
 class Controls {

@@ -3,7 +3,6 @@
 // a page read.
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -33,8 +32,7 @@ class MemoryControls final : public Controls {
   int GetSelectedIndex(Control box) override { return lists[box].selected; }
   void SetSelectedIndex(Control box, int index) override {
     List& list = lists[box];
-    const int last = static_cast<int>(list.items.size()) - 1;
-    list.selected = list.items.empty() ? -1 : std::clamp(index, -1, last);
+    list.selected = ClampedSelection(index, static_cast<int>(list.items.size()));
   }
   void AddItem(Control box, std::string_view text) override { lists[box].items.emplace_back(text); }
   int IsChecked(Control box) override { return checked[box]; }

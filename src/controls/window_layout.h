@@ -14,26 +14,31 @@ namespace pelmora {
 
 enum class ControlKind { kGroupBox, kLabel, kCheckBox, kEditBox, kDropDownList, kPushButton };
 
+// A place in the client area, in pixels.
+struct PixelRect {
+  int left, top, width, height;
+};
+
 struct ControlRow {
   Control control;
   ControlKind kind;
   // The control's one English name: the GTK widget's name, which its style sheet rules select.
   std::string_view id;
-  std::string_view text;         // the text it starts with, UTF-8
-  int left, top, width, height;  // in the client area; a drop-down list's closed height
+  std::string_view text;  // the text it starts with, UTF-8
+  PixelRect place;        // in the client area; a drop-down list's closed height
 };
 
 // One row a control, in the order of Control. The order is also the stacking order (the group
 // box at the bottom, under the controls it encloses) and the order Tab moves the keyboard
 // through the controls that take it.
 inline constexpr std::array<ControlRow, kControlCount> kWindowLayout = {{
-    {Control::分组框1, ControlKind::kGroupBox, "group-box", "查询的名字：", 3, 85, 352, 156},
+    {Control::分组框1, ControlKind::kGroupBox, "group-box", "查询的名字：", {3, 85, 352, 156}},
     // At (12, 54) inside the group box; a sibling of it, placed at its corner plus that offset.
-    {Control::标签1, ControlKind::kLabel, "report", "", 3 + 12, 85 + 54, 328, 86},
-    {Control::选择框1, ControlKind::kCheckBox, "power-only-box", "只查战斗力", 224, 82, 120, 16},
-    {Control::编辑框1, ControlKind::kEditBox, "name-box", "Quillfen", 10, 105, 147, 20},
-    {Control::组合框1, ControlKind::kDropDownList, "server-box", "", 166, 105, 100, 20},
-    {Control::按钮1, ControlKind::kPushButton, "query-button", "查询", 278, 105, 64, 20},
+    {Control::标签1, ControlKind::kLabel, "report", "", {3 + 12, 85 + 54, 328, 86}},
+    {Control::选择框1, ControlKind::kCheckBox, "power-only-box", "只查战斗力", {224, 82, 120, 16}},
+    {Control::编辑框1, ControlKind::kEditBox, "name-box", "Quillfen", {10, 105, 147, 20}},
+    {Control::组合框1, ControlKind::kDropDownList, "server-box", "", {166, 105, 100, 20}},
+    {Control::按钮1, ControlKind::kPushButton, "query-button", "查询", {278, 105, 64, 20}},
 }};
 
 static_assert(
@@ -48,6 +53,9 @@ static_assert(
 constexpr const ControlRow& RowOf(Control control) {
   return kWindowLayout[Index(control)];
 }
+
+// The name the label is sized for: the one the name box starts with, looked up at start.
+inline constexpr std::string_view kSizingName = RowOf(Control::编辑框1).text;
 
 // Whether Tab stops at a control of this kind: every kind the user types into or clicks.
 constexpr bool TakesFocus(ControlKind kind) {
@@ -85,9 +93,43 @@ struct FontRequest {
   std::uint8_t charSet, outPrecision, clipPrecision, quality, pitchAndFamily;
 };
 
+// LOGFONT's values by the names Windows gives them (in brackets), so that a font below can be
+// read field by field; the Win32 window checks each against the system's header.
+inline constexpr int kNormalWeight = 400;                // FW_NORMAL
+inline constexpr std::uint8_t kGb2312CharSet = 134;      // GB2312_CHARSET
+inline constexpr std::uint8_t kDefaultPrecision = 0;     // OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS
+inline constexpr std::uint8_t kStrokeOutPrecision = 3;   // OUT_STROKE_PRECIS
+inline constexpr std::uint8_t kStrokeClipPrecision = 2;  // CLIP_STROKE_PRECIS
+inline constexpr std::uint8_t kDefaultQuality = 0;       // DEFAULT_QUALITY
+inline constexpr std::uint8_t kDraftQuality = 1;         // DRAFT_QUALITY
+inline constexpr std::uint8_t kDefaultPitch = 0;         // DEFAULT_PITCH | FF_DONTCARE
+inline constexpr std::uint8_t kVariablePitch = 2;        // VARIABLE_PITCH | FF_DONTCARE
+
+// The label's faces, first choice first. The first kReportFaceNames name 黑体 itself, by its
+// Chinese and its Latin name; the rest are the faces that stand in for it on a Windows without
+// the supplemental Chinese fonts: SimSun (宋体) and NSimSun, whose 16-pixel lines are as short as
+// 黑体's. The GTK window asks only for 黑体's names and then the desktop's sans-serif, since
+// fontconfig answers SimSun with serif faces.
+inline constexpr std::string_view kReportFaces[] = {"黑体", "SimHei", "宋体", "SimSun", "NSimSun"};
+inline constexpr std::size_t kReportFaceNames = 2;
+
 // The label's font: 黑体, 16 pixels, normal weight, GB2312, stroke precision.
-inline constexpr FontRequest kReportFont{"黑体", 16, 400, 134, 3, 2, 1, 2};
+inline constexpr FontRequest kReportFont{.face = kReportFaces[0],
+                                         .pixelHeight = 16,
+                                         .weight = kNormalWeight,
+                                         .charSet = kGb2312CharSet,
+                                         .outPrecision = kStrokeOutPrecision,
+                                         .clipPrecision = kStrokeClipPrecision,
+                                         .quality = kDraftQuality,
+                                         .pitchAndFamily = kVariablePitch};
 // Every other control: a GB2312 UI face at 12 pixels, the rest left to the system.
-inline constexpr FontRequest kControlFont{"Microsoft YaHei", 12, 400, 134, 0, 0, 0, 0};
+inline constexpr FontRequest kControlFont{.face = "Microsoft YaHei",
+                                          .pixelHeight = 12,
+                                          .weight = kNormalWeight,
+                                          .charSet = kGb2312CharSet,
+                                          .outPrecision = kDefaultPrecision,
+                                          .clipPrecision = kDefaultPrecision,
+                                          .quality = kDefaultQuality,
+                                          .pitchAndFamily = kDefaultPitch};
 
 }  // namespace pelmora

@@ -1,6 +1,9 @@
 #include "query/report.h"
 
+#include <climits>
+
 #include "encoding/codepage.h"
+#include "lookup/page_fields.h"
 
 namespace pelmora {
 namespace {
@@ -42,14 +45,28 @@ Text BuildReport(std::string_view name, const PlayerRecord& record, ReportLayout
                      kTexts.ranks});
 }
 
-Text LongestFullReport(std::string_view name) {
+namespace {
+
+// A full report whose likes and ranks are `count` and whose three parts are `part`.
+Text FullReport(std::string_view name, int count, int part) {
   PlayerRecord record;
   record.outcome = LookupOutcome::kFound;
-  record.likes = 99999;
-  record.scoreParts = {9999, 9999, 9999};
-  record.power = "29997";
-  record.ranks = {99999, 99999};
+  record.likes = count;
+  record.scoreParts = {part, part, part};
+  record.power = PowerText(part, part, part);
+  record.ranks = {count, count};
   return BuildReport(name, record, ReportLayout::kFull);
+}
+
+}  // namespace
+
+Text LongestFullReport(std::string_view name) {
+  return FullReport(name, 99999, 9999);
+}
+
+TextList ReportsToFit(std::string_view name) {
+  return {LongestFullReport(name), FullReport(name, INT_MAX, INT_MAX),
+          FullReport(name, INT_MIN, INT_MIN)};
 }
 
 }  // namespace pelmora

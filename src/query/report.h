@@ -17,4 +17,9 @@ Text BuildReport(std::string_view name, const PlayerRecord& record, ReportLayout
 // player's does. A label sized for it shows every player's report whole.
 Text LongestFullReport(std::string_view name);
 
+// The full reports a label for `name` must have room for: LongestFullReport first, then the two
+// with the widest numbers a field can hold (every number the largest 32-bit one, and every
+// number the smallest), which a player's page could give.
+TextList ReportsToFit(std::string_view name);
+
 }  // namespace pelmora

@@ -57,7 +57,8 @@ headerbar.pelmora-caption { min-height: 0; }
 )css";
 
 // The label's faces, first choice first, as the style sheet lists them and Pango takes them.
-constexpr std::string_view kReportFaces[] = {kReportFont.face, "SimHei", "sans-serif"};
+constexpr std::string_view kReportFamilies[] = {kReportFaces[0], kReportFaces[1], "sans-serif"};
+static_assert(kReportFaceNames == 2);
 
 std::string CssColour(Rgb colour) {
   return "rgb(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
@@ -75,7 +76,7 @@ std::string PointsOf(int pixels) {
 
 std::string CssFaces() {
   std::string faces;
-  for (std::string_view face : kReportFaces) {
+  for (std::string_view face : kReportFamilies) {
     if (!faces.empty()) faces += ", ";
     faces += face == "sans-serif" ? std::string(face) : "\"" + std::string(face) + "\"";
   }
@@ -133,7 +134,7 @@ GtkWidget* NewCaptionBar(GdkTexture* icon) {
 // caught up with a change of scale yet.
 int LaidOutHeight(GtkWidget* label, const std::string& text, int width, double scale) {
   std::string faces;
-  for (std::string_view face : kReportFaces) {
+  for (std::string_view face : kReportFamilies) {
     if (!faces.empty()) faces += ",";
     faces += face;
   }
@@ -315,7 +316,7 @@ void MainWindow::CreateControls() {
   for (const ControlRow& row : kWindowLayout) {
     GtkWidget* control = NewControl(row, G_LIST_MODEL(serverItems_));
     gtk_widget_set_name(control, std::string(row.id).c_str());
-    gtk_fixed_put(GTK_FIXED(fixed_), control, row.left, row.top);
+    gtk_fixed_put(GTK_FIXED(fixed_), control, row.place.left, row.place.top);
     controls_[Index(row.control)] = control;
   }
 
@@ -359,7 +360,7 @@ GtkWidget* MainWindow::NewBackground() const {
 
 void MainWindow::PlaceControls() {
   for (const ControlRow& row : kWindowLayout) {
-    const PixelRect place = Scaled({row.left, row.top, row.width, row.height}, scale_);
+    const PixelRect place = Scaled(row.place, scale_);
     GtkWidget* control = controls_[Index(row.control)];
     gtk_widget_set_size_request(control, place.width, place.height);
     gtk_fixed_move(GTK_FIXED(fixed_), control, place.left, place.top);
@@ -370,12 +371,11 @@ void MainWindow::PlaceControls() {
   // longest ordinary report needs at this scale, and the group box and the client area follow it
   // down if they must.
   const ControlRow& labelRow = RowOf(Control::标签1);
-  const PixelRect labelPlace =
-      Scaled({labelRow.left, labelRow.top, labelRow.width, labelRow.height}, scale_);
+  const PixelRect labelPlace = Scaled(labelRow.place, scale_);
   GtkWidget* label = controls_[Index(Control::标签1)];
   baseLabelHeight_ = std::max(
       labelPlace.height,
-      LaidOutHeight(label, GbkToUtf8(LongestFullReport("Quillfen")), labelPlace.width, scale_));
+      LaidOutHeight(label, GbkToUtf8(LongestFullReport(kSizingName)), labelPlace.width, scale_));
   FitLabel(gtk_label_get_text(GTK_LABEL(label)));
 }
 
@@ -384,10 +384,8 @@ void MainWindow::FitLabel(const std::string& utf8) {
   // grows for it, and the window with it, so that no line is lost.
   const ControlRow& labelRow = RowOf(Control::标签1);
   const ControlRow& groupRow = RowOf(Control::分组框1);
-  const PixelRect labelPlace =
-      Scaled({labelRow.left, labelRow.top, labelRow.width, labelRow.height}, scale_);
-  const PixelRect groupPlace =
-      Scaled({groupRow.left, groupRow.top, groupRow.width, groupRow.height}, scale_);
+  const PixelRect labelPlace = Scaled(labelRow.place, scale_);
+  const PixelRect groupPlace = Scaled(groupRow.place, scale_);
   GtkWidget* label = controls_[Index(Control::标签1)];
   const int needed = utf8.empty() ? 0 : LaidOutHeight(label, utf8, labelPlace.width, scale_);
   labelHeight_ = std::max(baseLabelHeight_, needed);
@@ -402,7 +400,7 @@ void MainWindow::FitLabel(const std::string& utf8) {
   gtk_widget_set_size_request(area_, clientWidth_, clientHeight_);
 
   const ControlRow& boxRow = RowOf(Control::选择框1);
-  patchPlace_ = Scaled({boxRow.left, boxRow.top, boxRow.width, boxRow.height}, scale_);
+  patchPlace_ = Scaled(boxRow.place, scale_);
   gtk_widget_set_size_request(patch_, patchPlace_.width, patchPlace_.height);
   gtk_fixed_move(GTK_FIXED(fixed_), patch_, patchPlace_.left, patchPlace_.top);
   ShowPicture();
@@ -532,7 +530,7 @@ void MainWindow::SetSelectedIndex(Control box, int index) {
   GtkWidget* widget = ControlHandle(box);
   if (widget == nullptr || !GTK_IS_DROP_DOWN(widget)) return;
   const int count = static_cast<int>(g_list_model_get_n_items(G_LIST_MODEL(serverItems_)));
-  index = std::clamp(index, -1, count - 1);
+  index = ClampedSelection(index, count);
   gtk_drop_down_set_selected(GTK_DROP_DOWN(widget),
                              index < 0 ? GTK_INVALID_LIST_POSITION : static_cast<guint>(index));
 }

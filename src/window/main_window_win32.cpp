@@ -4,7 +4,6 @@
 #include <uxtheme.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +74,13 @@ std::wstring WideOfUtf8(std::string_view utf8) {
   return std::wstring(text.begin(), text.end());
 }
 
+static_assert(kNormalWeight == FW_NORMAL && kGb2312CharSet == GB2312_CHARSET &&
+              kDefaultPrecision == OUT_DEFAULT_PRECIS && kDefaultPrecision == CLIP_DEFAULT_PRECIS &&
+              kStrokeOutPrecision == OUT_STROKE_PRECIS &&
+              kStrokeClipPrecision == CLIP_STROKE_PRECIS && kDefaultQuality == DEFAULT_QUALITY &&
+              kDraftQuality == DRAFT_QUALITY && kDefaultPitch == (DEFAULT_PITCH | FF_DONTCARE) &&
+              kVariablePitch == (VARIABLE_PITCH | FF_DONTCARE));
+
 LOGFONTW LogFontOf(const FontRequest& request) {
   LOGFONTW font{};
   font.lfHeight = -request.pixelHeight;
@@ -101,12 +107,13 @@ std::string PrintableAscii() {
   return all;
 }
 
-// The faces to try for the label when the face the system gives for 黑体 lacks a glyph or draws
-// the report too tall, before any other installed GB2312 face: 黑体 by its Latin name too, then
-// SimSun (宋体) and NSimSun, which a Windows without the supplemental Chinese fonts still has and
-// whose 16-px lines are as short as 黑体's.
-constexpr std::wstring_view kLabelFallbackFaces[] = {L"黑体", L"SimHei", L"宋体", L"SimSun",
-                                                     L"NSimSun"};
+// The label's faces in the order they are tried when the face the system gives for 黑体 lacks a
+// glyph or draws the report too tall, before any other installed GB2312 face.
+std::vector<std::wstring> LabelFaces() {
+  std::vector<std::wstring> faces;
+  for (std::string_view face : kReportFaces) faces.push_back(WideOfUtf8(face));
+  return faces;
+}
 
 // What the label may show: every report layout and outcome around a name of ASCII characters.
 std::wstring LabelTexts() {
@@ -122,23 +129,10 @@ std::wstring LabelTexts() {
   return WideOf(shown);
 }
 
-// The full reports with the widest numbers a field can hold, largest and smallest: the label
-// must show all their lines.
-std::vector<std::wstring> LongestFullReports() {
-  const struct {
-    int value;
-    const char* power;  // three times the value
-  } extremes[] = {{INT_MAX, "6442450941"}, {INT_MIN, "-6442450944"}};
+// The full reports the label must show whole.
+std::vector<std::wstring> ReportsToFitWide() {
   std::vector<std::wstring> reports;
-  for (const auto& [value, power] : extremes) {
-    PlayerRecord record;
-    record.outcome = LookupOutcome::kFound;
-    record.likes = value;
-    record.scoreParts = {value, value, value};
-    record.power = power;
-    record.ranks = {value, value};
-    reports.push_back(WideOf(BuildReport("Quillfen", record, ReportLayout::kFull)));
-  }
+  for (const Text& report : ReportsToFit(kSizingName)) reports.push_back(WideOf(report));
   return reports;
 }
 
@@ -287,10 +281,11 @@ void MainWindow::CreateControls() {
     const ControlClass kind = ClassOf(row.kind);
     const DWORD style =
         WS_CHILD | WS_VISIBLE | WS_GROUP | kind.style | (TakesFocus(row.kind) ? WS_TABSTOP : 0);
-    const int height = row.kind == ControlKind::kDropDownList ? kServerBoxDropHeight : row.height;
+    const PixelRect& place = row.place;
+    const int height = row.kind == ControlKind::kDropDownList ? kServerBoxDropHeight : place.height;
     controls_[Index(row.control)] = CreateWindowExW(
-        kind.exStyle, kind.className, WideOfUtf8(row.text).c_str(), style, row.left, row.top,
-        row.width, height, window_,
+        kind.exStyle, kind.className, WideOfUtf8(row.text).c_str(), style, place.left, place.top,
+        place.width, height, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(row.control))), instance_, nullptr);
   }
   // With version 6 of the common controls a themed check box or group box draws its caption in
@@ -368,9 +363,11 @@ void MainWindow::SetFonts() {
   RECT label{};
   GetClientRect(controls_[Index(Control::标签1)], &label);
   const std::wstring labelTexts = LabelTexts();
-  const std::vector<std::wstring> longest = LongestFullReports();
+  const std::vector<std::wstring> longest = ReportsToFitWide();
+  const std::vector<std::wstring> faces = LabelFaces();
+  const std::vector<std::wstring_view> faceViews(faces.begin(), faces.end());
   labelFont_ = CreateFontFor(LogFontOf(kReportFont),
-                             {labelTexts, longest, label.right, label.bottom}, kLabelFallbackFaces);
+                             {labelTexts, longest, label.right, label.bottom}, faceViews);
   uiFont_ = CreateFontFor(LogFontOf(kControlFont), controlTexts);
   for (const ControlRow& row : kWindowLayout) {
     HFONT font = row.control == Control::标签1 ? labelFont_.get() : uiFont_.get();
@@ -477,13 +474,8 @@ void MainWindow::SetSelectedIndex(Control box, int index) {
   HWND handle = ControlHandle(box);
   if (handle == nullptr) return;
   const LRESULT count = SendMessageW(handle, CB_GETCOUNT, 0, 0);
-  if (count == CB_ERR || count <= 0) {
-    SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    return;
-  }
-  if (index >= count) index = static_cast<int>(count) - 1;
-  if (index < -1) index = -1;
-  SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  const int selected = ClampedSelection(index, static_cast<int>(std::max<LRESULT>(count, 0)));
+  SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
 void MainWindow::AddItem(Control box, std::string_view text) {

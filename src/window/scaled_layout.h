@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "controls/window_layout.h"
+
 namespace pelmora {
 
 // The desktop's text scale: gtk-xft-dpi over 96 dots per inch; 1 where the setting is unset.
@@ -17,10 +19,6 @@ double TextScale(GtkSettings* settings);
 // A length of the layout at `scale`, rounded to whole pixels; a length that is not zero stays at
 // least one pixel.
 int Scaled(int pixels, double scale);
-
-struct PixelRect {
-  int left, top, width, height;
-};
 
 // A place of the layout at `scale`. Each edge is scaled and rounded on its own, so places that
 // touch or keep apart at a scale of 1 touch or keep apart at every scale.

@@ -87,7 +87,7 @@ Box InkOf(GtkLabel* label) {
 }
 
 Box Expected(const ControlRow& row, double scale) {
-  const PixelRect place = Scaled({row.left, row.top, row.width, row.height}, scale);
+  const PixelRect place = Scaled(row.place, scale);
   return {static_cast<double>(place.left), static_cast<double>(place.top),
           static_cast<double>(place.left + place.width),
           static_cast<double>(place.top + place.height)};
