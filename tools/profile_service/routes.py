@@ -8,6 +8,26 @@ from . import scenarios
 from .pages import BINARY_TYPE, MAX_TEST_BYTES, TEXT_TYPE, ZEROS_BODY, pattern_bytes
 
 SCENARIO_PREFIX = "/scenario/"
+PROFILE_PATH = "/playerDetail.php"
+
+
+def is_profile_path(path):
+    return path.lower() == PROFILE_PATH.lower()
+
+
+def count_arrival(counts, request):
+    """Counts a profile request as it arrives, before any wait, by the player name it asks for."""
+    if is_profile_path(request.path):
+        counts.add(("profile", request.query_values().get("playerName", "")))
+
+
+def stats(out, request):
+    """How many profile requests the service has seen since it started, as decimal text; with
+    ?name=TEXT only those whose player name holds TEXT, so tests that share a service each count
+    their own."""
+    text = request.query_values().get("name", "")
+    seen = out.server.counts.total(lambda key: key[0] == "profile" and text in key[1])
+    out.send_page(200, "OK", f"{seen}\n".encode(), content_type=TEXT_TYPE)
 
 
 def profile(out, request):
@@ -66,17 +86,14 @@ def path_starts_with(prefix):
     return lambda path: path.startswith(prefix)
 
 
-def path_is_any_case(wanted):
-    return lambda path: path.lower() == wanted.lower()
-
-
 ROUTES = [
     (path_starts_with("/test/echo"), scenarios.echo),
     (path_starts_with("/test/redirect"), redirect_to),
     (path_is("/test/bytes"), test_bytes),
     (path_is("/test/zeros"), zeros),
     (path_starts_with(SCENARIO_PREFIX), scenario_by_path),
-    (path_is_any_case("/playerDetail.php"), profile),
+    (path_is("/stats"), stats),
+    (is_profile_path, profile),
 ]
 
 

@@ -4,17 +4,17 @@ fixed names; SCENARIO_FAMILIES the names that carry a number or a name of their 
 has one shape, answer(out, request): `out` is the connection's handler (its send_ methods write
 the answer), `request` what was asked."""
 
+import dataclasses
 import re
 import select
-import socket
-import struct
 import time
 from functools import partial
 
+from .bounds import (CUT_PLACES, LONG_ANSWER_SECONDS, QUICK_ANSWER_SECONDS, close_in_headers, redirect_loop,
+                     send_cut, trickle_body, trickle_headers)
 from .pages import (ERROR_404_PAGE, FILLER_LINE, HTML_TYPE, MAX_TEST_BYTES, NOT_FOUND_PAGE, ODD_PAGE, QUILLFEN,
                     TEXT_TYPE)
 
-LONG_ANSWER_SECONDS = 300  # how long a stalled or trickling answer lasts at most
 HUGE_BODY_SIZE = 9 * 1024 * 1024
 
 # -- ordinary answers, sent whole or in pieces ------------------------------
@@ -120,104 +120,6 @@ def trickle(out, request):
     out.send_body(b"</body>\r\n</html>\r\n")
 
 
-# -- answers that test the client's bounds --------------------------------
-# Each keeps a client busy far longer than it should wait, while never going
-# quiet for long: the headers one line at a time, a redirect back to the same
-# page after a wait, again and again, or the body one byte at a time. The
-# short forms suit tests with small bounds and give up after a while, so a
-# client without an overall bound fails such a test in seconds, not minutes;
-# the "-slow" forms wait as long as a stuck real server does, for timing a
-# whole lookup against the real bounds.
-
-QUICK_ANSWER_SECONDS = 20  # how long the short forms keep going
-
-
-def trickle_headers(out, request, every, lasts):
-    """The status line, then one header line every `every` seconds for
-    `lasts` seconds, never the blank line that ends them."""
-    out.send_at_once()
-    out.send_head(200, "OK", [], ended=False)
-    deadline = time.monotonic() + lasts
-    line = 0
-    while time.monotonic() < deadline and not out.server.stopping.wait(every):
-        line += 1
-        out.connection.sendall(b"X-Trickle: %d\r\n" % line)
-
-
-def redirect_loop(out, request, after, hops):
-    """After `after` seconds, a 302 back to the URL that was asked for, with
-    the hop counter in its query ("hop=N") one higher; after `hops` of them,
-    Quillfen's page."""
-    if out.server.stopping.wait(after):
-        return
-    target = request.target.decode("latin-1")
-    hop = 0
-    path, _, query = target.partition("?")
-    pairs = [pair for pair in query.split("&") if pair]
-    for pair in pairs:
-        if pair.startswith("hop=") and pair[4:].isdigit():
-            hop = int(pair[4:])
-    if hop >= hops:
-        out.send_page(200, "OK", QUILLFEN.page())
-        return
-    pairs = [pair for pair in pairs if not pair.startswith("hop=")] + [f"hop={hop + 1}"]
-    host, port = out.server.server_address[:2]
-    location = f"http://{host}:{port}{path}?" + "&".join(pairs)
-    body = b"<html><head><title>302 Found</title></head><body><h1>Found</h1></body></html>\r\n"
-    out.send_page(302, "Found", body, extra=[("Location", location)])
-
-
-def trickle_body(out, request, every, lasts):
-    """Quillfen's page with its length announced, one byte every `every`
-    seconds for `lasts` seconds."""
-    out.send_at_once()
-    page = QUILLFEN.page()
-    out.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Content-Length", str(len(page)))])
-    deadline = time.monotonic() + lasts
-    for at in range(len(page)):
-        if at and (out.server.stopping.wait(every) or time.monotonic() > deadline):
-            return
-        out.send_body(page[at : at + 1])
-
-
-# -- pages cut off part-way -------------------------------------------------
-# Quillfen's page with its whole length announced (or sent chunked), cut at a
-# chosen place; then the connection closes in order (FIN) or is reset (RST).
-# "after-fields" cuts in the trailing HTML, after every field the client reads.
-
-CUT_PLACES = {  # where the page stops: the offset of the first byte not sent
-    "before-likes": lambda page: page.find('<div class="like">'.encode()),
-    # inside the 胜 of " 胜率加成分": the base score's right marker is incomplete
-    "inside-scores": lambda page: page.find(" 胜率加成分".encode()) + 2,
-    "before-ranks": lambda page: page.find(b'<div class="ranks">'),
-    "after-fields": lambda page: page.find(b'<div id="footer">'),
-}
-
-
-def reset_connection(out):
-    """Ends the connection with a reset instead of an orderly close."""
-    time.sleep(0.1)  # let what was sent reach the client first
-    sock = socket.socket(fileno=out.connection.detach())
-    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-    sock.close()
-
-
-def send_cut(out, request, place, ending, chunked=False):
-    page = QUILLFEN.page()
-    sent = page[: CUT_PLACES[place](page)]
-    out.send_at_once()
-    if chunked:
-        out.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Transfer-Encoding", "chunked")])
-        half = len(sent) // 2
-        for chunk in (sent[:half], sent[half:]):
-            out.send_body(b"%X\r\n" % len(chunk) + chunk + b"\r\n")
-    else:
-        out.send_head(200, "OK", [("Content-Type", HTML_TYPE), ("Content-Length", str(len(page)))])
-        out.send_body(sent)
-    if ending == "reset":
-        reset_connection(out)
-
-
 # -- answers held back by name -----------------------------------------------
 # The player name "~after-MS-NAME" is answered MS milliseconds (at most LONG_ANSWER_SECONDS)
 # after the request as NAME on the same server: a player's page, the not-found page, or
@@ -236,6 +138,32 @@ def delayed(match):
         answer_player(out, request, server, player)
 
     return answer
+
+
+# -- answers whose numbers change from one request to the next -------------------
+# Each request for such a name gets Quillfen's page with the base score, and so the power, moved
+# by a known amount: the k-th request for that name on that server (k = 0, 1, 2, ... since the
+# service started) by offset(match, k). A power history then has known steps to show.
+
+
+def changing_power(offset):
+    """The maker of such an answer for a family whose names the pattern matched."""
+
+    def make(match):
+        def answer(out, request):
+            server = request.query_values().get("serverName", "")
+            k = out.server.counts.add(("power", server, match.string))
+            player = dataclasses.replace(QUILLFEN, base_score=QUILLFEN.base_score + offset(match, k))
+            out.send_page(200, "OK", player.page())
+
+        return answer
+
+    return make
+
+
+def zigzag_offset(match, k):
+    """Twelve up a request, twenty down on every odd one: 0, -8, 24, 16, 48, 40, ..."""
+    return 12 * k - 20 * (k % 2)
 
 
 # -- the tables -----------------------------------------------------------------
@@ -262,6 +190,7 @@ SCENARIOS = {
     **{f"{ending}-{place}": partial(send_cut, place=place, ending=ending)
        for ending in ("close", "reset") for place in CUT_PLACES},
     "chunked-close-before-ranks": partial(send_cut, place="before-ranks", ending="close", chunked=True),
+    "close-in-headers": close_in_headers,
 }
 
 # Endless, or ending only after many seconds: too slow for a test that reads every scenario.
@@ -271,6 +200,8 @@ LONG_SCENARIOS = {"header-trickle", "header-trickle-slow", "redirect-loop", "red
 # Names with a parameter in them: (the whole name, the maker of its answer from the match).
 SCENARIO_FAMILIES = [
     (re.compile(r"after-(\d{1,9})-(.*)", re.DOTALL), delayed),
+    (re.compile(r"step-(-?\d{1,4})-(.*)", re.DOTALL), changing_power(lambda match, k: int(match.group(1)) * k)),
+    (re.compile(r"zigzag-(.*)", re.DOTALL), changing_power(zigzag_offset)),
 ]
 
 

@@ -1,6 +1,7 @@
 """The HTTP side of the local profile service: reading a request as raw bytes, writing an
 answer, and the threaded server that hands each connection to the routes."""
 
+import collections
 import socket
 import socketserver
 import sys
@@ -67,6 +68,7 @@ class ProfileHandler(socketserver.StreamRequestHandler):
             if request is None:
                 return
             self.head_only = request.method == "HEAD"
+            routes.count_arrival(self.server.counts, request)
             # --latency: every answer waits as if the service were far away.
             if self.server.latency and self.server.stopping.wait(self.server.latency):
                 return
@@ -123,6 +125,26 @@ class ProfileHandler(socketserver.StreamRequestHandler):
         self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
 
+class Counts:
+    """Counts the answering threads raise together: how often each thing has been asked for."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._counts = collections.Counter()
+
+    def add(self, key):
+        """Counts one more `key`; returns how many there were before this one."""
+        with self._lock:
+            before = self._counts[key]
+            self._counts[key] = before + 1
+            return before
+
+    def total(self, matches):
+        """The sum of the counts of the keys `matches` accepts."""
+        with self._lock:
+            return sum(count for key, count in self._counts.items() if matches(key))
+
+
 class ProfileServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True  # a stalled answer must not hold up the exit
@@ -135,6 +157,7 @@ class ProfileServer(socketserver.ThreadingTCPServer):
         self.verbose = verbose
         self.latency = latency
         self.stopping = threading.Event()
+        self.counts = Counts()  # profile requests by name, answers that change by request
         super().__init__(address, ProfileHandler)
 
     def log(self, message):
