@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes a generated power history, as pelmora-cli --record writes it: a team of NAMES players
 on a few servers recorded once a day for DAYS days, one row a player a day (full rows, every
-tenth a power-only one). Prints the name the benchmark asks for.
+tenth a power-only one). Prints the server and the name the benchmark asks for.
 
-    bench/history_generate.py FILE [--names 2000] [--days 500]
+    bench/history_generate.py FILE [--names 2000] [--days 500] [--print-asked]
 """
 import argparse
 import random
@@ -17,10 +17,16 @@ def main():
     parser.add_argument("file")
     parser.add_argument("--names", type=int, default=2000)
     parser.add_argument("--days", type=int, default=500)
+    parser.add_argument("--print-asked", action="store_true",
+                        help="only print the asked name of a file made with these numbers")
     args = parser.parse_args()
     rng = random.Random(24)
-    players = [(SERVERS[k % len(SERVERS)], f"Player{k:04d}", rng.randint(600, 2400))
+    players = [(SERVERS[k % len(SERVERS)], f"玩家Player{k:04d}", rng.randint(600, 2400))
                for k in range(args.names)]
+    asked = players[len(players) // 2]
+    if args.print_asked:
+        print(asked[0], asked[1])
+        return
     start = 1767254400  # 2026-01-01T08:00:00Z
     with open(args.file, "w", encoding="utf-8", newline="") as out:
         out.write("\ufeff" + HEADER + "\r\n")
@@ -40,7 +46,7 @@ def main():
                     lines.append(f"{time},{server},{name},{power},{rng.randint(0, 999)},{base},60,40,"
                                  f"{rng.randint(1, 999)},{rng.randint(1, 999)}\r\n")
             out.write("".join(lines))
-    print(players[len(players) // 2][0], players[len(players) // 2][1])
+    print(asked[0], asked[1])
 
 
 def _utc(seconds):

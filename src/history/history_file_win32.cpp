@@ -1,7 +1,7 @@
 // The history file on Windows: FILE_APPEND_DATA and LockFileEx.
-#include <knownfolders.h>
-#include <shlobj.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
 
 #include <algorithm>
 #include <filesystem>
