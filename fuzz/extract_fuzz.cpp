@@ -2,10 +2,10 @@
 //
 // Input: source, left marker and right marker separated by zero bytes. The markers go through
 // the escaping into a pattern; the plain scan is a fair reference only where that pattern matches
-// the markers literally, so the comparison is made for markers that hold no line feed, none of the
-// marks the escaping leaves alone (". ^ $ | \"), only valid GBK, and no letters but ASCII ones
-// (the engine folds the case of Greek, Cyrillic and full-width letters too). Every input is
-// still run, for crashes and sanitizer reports.
+// the markers literally, so the comparison is made for markers that hold no line feed and none of
+// the marks the escaping leaves alone (". ^ $ | \") where a character starts, only valid GBK, and
+// no letters but ASCII ones (the engine folds the case of Greek, Cyrillic and full-width letters
+// too). Every input is still run, for crashes and sanitizer reports.
 #include "encoding/codepage.h"
 #include "fuzz_support.h"
 #include "regex/escape.h"
@@ -16,16 +16,26 @@ using namespace pelmora;
 namespace {
 
 // Rows A1..A3 (signs, Roman numerals, full-width forms) and A6..A7 (Greek, Cyrillic) hold
-// letters with a case partner; the other rows hold none.
+// letters with a case partner; the other rows hold none. The marks are looked for only where a
+// character starts: a trail byte that equals "\\", "^" or "|" is part of a whole character,
+// which reaches the engine as one unit and matches literally.
 bool FairMarker(std::string_view m) {
-  if (m.find_first_of("\n.^$|\\") != std::string_view::npos || !fuzz::ValidGbk(m)) return false;
+  if (!fuzz::ValidGbk(m)) return false;
   for (std::size_t i = 0; i < m.size(); ++i) {
     const auto c = static_cast<unsigned char>(m[i]);
-    if (c < 0x80) continue;
+    if (c < 0x80) {
+      if (std::string_view("\n.^$|\\").find(m[i]) != std::string_view::npos) return false;
+      continue;
+    }
     if ((c >= 0xA1 && c <= 0xA3) || c == 0xA6 || c == 0xA7) return false;
     ++i;
   }
   return true;
+}
+
+// The ten marks that the escaping puts a backslash before.
+bool EscapedMark(char c) {
+  return std::string_view("?*+[](){}").find(c) != std::string_view::npos;
 }
 
 char16_t Fold(char16_t c) {
@@ -84,13 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       unescaped += escaped.substr(i++, 2);
       continue;
     }
-    if (escaped[i] == '\\' && i + 1 < escaped.size() &&
-        std::string_view("?*+[](){}").find(escaped[i + 1]) != std::string_view::npos)
-      ++i;
+    if (escaped[i] == '\\' && i + 1 < escaped.size() && EscapedMark(escaped[i + 1])) {
+      unescaped += escaped[++i];
+      continue;
+    }
+    fuzz::Check(!EscapedMark(escaped[i]), "EscapeRegexText: a mark without its backslash", escaped,
+                left);
     unescaped += escaped[i];
   }
-  fuzz::Check(unescaped == left || left.find('\\') != std::string_view::npos,
-              "EscapeRegexText: more than the marks changed", escaped, left);
+  fuzz::Check(unescaped == left, "EscapeRegexText: more than the marks changed", escaped, left);
 
   if (left.empty() || !FairMarker(left) || !FairMarker(right)) return 0;
   const auto want = PlainScan(GbkToUtf16(source), GbkToUtf16(left), GbkToUtf16(right));

@@ -28,13 +28,32 @@ std::string RefHost(std::string_view url) {
   return fuzz::RefCaseMap(authority, false);
 }
 
-int RefPort(std::string_view url) {
+// The port text as the splitting rules cut it: what follows the first ":" of the authority, or
+// "80" when there is none.
+std::string RefPortText(std::string_view url) {
   const std::string authority = RefAuthority(url);
   const int colon = fuzz::RefFindText(authority, ":", 1, true);
-  const std::string port = colon != -1 ? authority.substr(colon) : "80";
-  const std::string prefix = fuzz::RefNumberPrefix(port);
-  const double number = prefix.empty() ? 0 : std::trunc(std::strtod(prefix.c_str(), nullptr));
-  return number > -2147483649.0 && number < 2147483648.0 ? static_cast<int>(number) : 0;
+  return colon != -1 ? authority.substr(colon) : "80";
+}
+
+// A number read from the port text as a port: cut toward zero, and no port (0) when its integer
+// part lies outside the int range.
+int AsPort(double number) {
+  return number > -2147483649.0 && number < 2147483648.0 ? static_cast<int>(std::trunc(number)) : 0;
+}
+
+int RefPort(std::string_view portText) {
+  const std::string prefix = fuzz::RefNumberPrefix(portText);
+  return AsPort(prefix.empty() ? 0 : std::strtod(prefix.c_str(), nullptr));
+}
+
+// Whether the port text, read as the number conversion reads it (full-width forms as ASCII, so
+// the ideographic space and the full-width minus count), has a minus first after white space.
+bool StartsWithMinus(std::string_view portText) {
+  const std::string narrow = fuzz::RefNarrow(portText);
+  std::size_t i = 0;
+  while (i < narrow.size() && fuzz::Space(narrow[i])) ++i;
+  return i < narrow.size() && narrow[i] == '-';
 }
 
 std::string RefPath(std::string_view url) {
@@ -54,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text path = UrlPath(url);
 
   fuzz::Check(host == RefHost(url), "UrlHost", host, RefHost(url));
-  fuzz::Check(port == RefPort(url), "UrlPort", NumberToText(port), NumberToText(RefPort(url)));
+  const std::string portText = RefPortText(url);
+  fuzz::Check(port == RefPort(portText), "UrlPort", NumberToText(port),
+              NumberToText(RefPort(portText)));
+  fuzz::Check(port == AsPort(TextToNumber(portText)), "UrlPort: not TextToNumber of the port text",
+              NumberToText(port), portText);
   fuzz::Check(path == RefPath(url), "UrlPath", path, RefPath(url));
 
   // The host holds no upper-case letter, "/" or ":" where a character starts (the trail byte of a
@@ -69,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(path == "/" || (path.size() <= url.size() &&
                               url.substr(url.size() - path.size()) == std::string_view(path)),
               "UrlPath: not a suffix of the URL", path, url);
-  fuzz::Check(port >= 0 || url.find('-') != std::string_view::npos, "UrlPort: negative port");
+  fuzz::Check(port >= 0 || StartsWithMinus(portText), "UrlPort: negative port without a minus",
+              NumberToText(port), portText);
   return 0;
 }

@@ -29,6 +29,10 @@ TEST(UrlSplitting, HostPortPath) {
       {"Http://srv:-2147483648.5/p", "srv", -2147483647 - 1, "/p"},
       {"Http://srv:-2147483649/p", "srv", 0, "/p"},
       {"Http://MiXeD.Host/Path/", "mixed.host", 80, "/Path/"},
+      // Full-width signs, digits and the ideographic space read as their ASCII forms.
+      {"Http://srv:\xA3\xAD\xA3\xB7/p", "srv", -7, "/p"},
+      {"Http://srv:\xA1\xA1\xA3\xAD\xA3\xB8\xA3\xB0/p", "srv", -80, "/p"},
+      {":\xA3\xAD\xA3\xB7\xA3\xA3\xA3\xA3\xA3", "", -7, "/"},
       {"", "", 80, "/"},
   };
   for (const auto& c : cases) {

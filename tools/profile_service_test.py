@@ -470,7 +470,11 @@ class BoundScenarioTest(ServiceTestCase):
         cases = [  # (place, the fields a client still finds)
             ("before-likes", {}),
             ("inside-scores", {"likes": 321}),
+            # the wins bonus's left marker and value arrive, its right marker "'>" does not
+            ("inside-wins", {"likes": 321, "baseScore": 1234, "winRateBonus": 56}),
             ("before-ranks", {"likes": 321, "baseScore": 1234, "winRateBonus": 56, "winsBonus": 78}),
+            ("between-ranks", {"likes": 321, "baseScore": 1234, "winRateBonus": 56, "winsBonus": 78,
+                               "soloRank": 15}),
             ("after-fields", every),
         ]
         for place, found in cases:
@@ -483,6 +487,11 @@ class BoundScenarioTest(ServiceTestCase):
                     self.assertTrue(page.startswith(body))
                     self.assertLess(len(body), len(page))
                     self.assertEqual(read_fields(body), {field: found.get(field, 0) for field in every})
+        # Where the two new places fall, to the byte: the wins bonus's value is all there, and the
+        # duo rank's marker is cut before its first byte.
+        self.assertTrue(self.read_for("/scenario/close-inside-wins", 5)[0].endswith("胜场加成分 78".encode()))
+        between = self.read_for("/scenario/close-between-ranks", 5)[0]
+        self.assertTrue(between.endswith(b'<span id="rank_15">15</span></td>\r\n  </tr>\r\n  <tr>\r\n' + b" " * 13))
         # A chunked page cut before the ranks: whole chunks, but no last chunk.
         data, how = self.read_for("/scenario/chunked-close-before-ranks", 5)
         self.assertEqual(how, "close")
@@ -492,6 +501,54 @@ class BoundScenarioTest(ServiceTestCase):
             dechunk(body)  # runs out of chunks before the one of size 0
         joined = b"".join(dechunk(body + b"0\r\n\r\n")[0])
         self.assertEqual(joined, page[: page.find(b'<div class="ranks">')])
+
+    def test_close_in_headers_ends_before_the_empty_line(self):
+        data, how = self.read_for("/scenario/close-in-headers", 5)
+        self.assertEqual(how, "close")
+        self.assertEqual(data, b"HTTP/1.1 200 OK\r\nServer: profile-service\r\nConnection: close\r\n"
+                               b"Content-Type: text/html; charset=utf-8\r\n")
+
+
+class CountedAnswerTest(ServiceTestCase):
+    """The answers that depend on how often a name was asked for, and the count a test reads."""
+
+    def stats(self, name):
+        status, headers, body, _ = get(self.port, "/stats?name=" + quote(name, safe=""))
+        self.assertEqual((status, headers["content-type"]), (200, "text/plain"))
+        return int(body)
+
+    def test_stats_counts_profile_requests_as_they_arrive(self):
+        self.assertEqual(self.stats("stats-one"), 0)
+        get(self.port, detail_target("电信一", "stats-one-a"))
+        get(self.port, detail_target("网通一", "stats-one-b"))
+        get(self.port, "/scenario/after-0-stats-one-c")  # not a profile request
+        self.assertEqual(self.stats("stats-one"), 2)
+        self.assertEqual(self.stats("stats-one-b"), 1)
+        # A lookup held back for a minute counts from the moment it arrives.
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as held:
+            held.sendall(f"GET {detail_target('电信一', '~after-60000-stats-one-d')} HTTP/1.1\r\n\r\n".encode())
+            deadline = time.monotonic() + 5
+            while self.stats("stats-one") < 3 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(self.stats("stats-one"), 3)
+            held.settimeout(0.5)
+            with self.assertRaises(socket.timeout):
+                held.recv(1)
+        self.assertGreaterEqual(self.stats(""), 3)  # every profile request, whatever its name
+
+    def test_power_changes_by_a_known_step_each_request(self):
+        cases = [  # (server, name, the base scores of the first four requests)
+            ("电信一", "~step-10-climb", [1234, 1244, 1254, 1264]),
+            ("电信一", "~step--7-fall", [1234, 1227, 1220, 1213]),
+            ("电信一", "~zigzag-wave", [1234, 1226, 1258, 1250]),
+            ("网通一", "~step-10-climb", [1234, 1244, 1254, 1264]),  # counted per server too
+        ]
+        for server, name, bases in cases:
+            with self.subTest(server=server, name=name):
+                seen = [read_fields(get(self.port, detail_target(server, name))[2]) for _ in bases]
+                self.assertEqual([fields["baseScore"] for fields in seen], bases)
+                for fields in seen:
+                    self.assertEqual((fields["winRateBonus"], fields["winsBonus"], fields["duoRank"]), (56, 78, 27))
 
 
 class HelperTest(ServiceTestCase):
@@ -681,6 +738,17 @@ class LifecycleTest(unittest.TestCase):
         self.assertEqual(process.returncode, 0)
         self.assertEqual(out, b"")
         self.assertFalse(os.path.exists(port_file))
+
+    def test_sigterm_ends_a_held_back_answer(self):
+        process, port, _ = start_service()
+        with socket.create_connection(("127.0.0.1", port), timeout=5) as held:
+            held.sendall(f"GET {detail_target('电信一', '~after-60000-Quillfen')} HTTP/1.1\r\n\r\n".encode())
+            time.sleep(0.2)
+            started = time.monotonic()
+            process.send_signal(signal.SIGTERM)
+            process.communicate(timeout=5)
+            self.assertLess(time.monotonic() - started, 3)
+            self.assertEqual(held.recv(1), b"")  # closed without an answer
 
     def test_start_and_stop_scripts(self):
         folder = tempfile.mkdtemp(dir=SCRATCH.name)

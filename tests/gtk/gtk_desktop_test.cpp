@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,50 @@ Box InkOf(GtkLabel* label) {
   return {inClient.x, inClient.y, inClient.x + ink.width, inClient.y + ink.height};
 }
 
-Box Expected(const ControlRow& row, double scale) {
-  const PixelRect place = Scaled({row.left, row.top, row.width, row.height}, scale);
+// The controls' places (left, top, width, height) at the scales the window opens at, worked out
+// by hand: each edge of the layout's place times the scale, rounded to the nearest pixel.
+struct ExpectedPlace {
+  Control control;
+  PixelRect at100, at125, at150;
+};
+
+constexpr ExpectedPlace kExpectedPlaces[] = {
+    {Control::分组框1, {3, 85, 352, 156}, {4, 106, 440, 195}, {5, 128, 528, 234}},
+    {Control::标签1, {15, 139, 328, 86}, {19, 174, 410, 107}, {23, 209, 492, 129}},
+    {Control::选择框1, {224, 82, 120, 16}, {280, 103, 150, 20}, {336, 123, 180, 24}},
+    {Control::编辑框1, {10, 105, 147, 20}, {13, 131, 183, 25}, {15, 158, 221, 30}},
+    {Control::组合框1, {166, 105, 100, 20}, {208, 131, 125, 25}, {249, 158, 150, 30}},
+    {Control::按钮1, {278, 105, 64, 20}, {348, 131, 80, 25}, {417, 158, 96, 30}},
+};
+
+// The client area's width and least height at those scales: 361 x 251 scaled.
+struct ExpectedClient {
+  double scale;
+  int width, height;
+};
+
+constexpr ExpectedClient kExpectedClients[] = {{1.0, 361, 251}, {1.25, 451, 314}, {1.5, 542, 377}};
+
+PixelRect ExpectedPlaceOf(Control control, double scale) {
+  for (const ExpectedPlace& expected : kExpectedPlaces) {
+    if (expected.control != control) continue;
+    if (scale == 1.0) return expected.at100;
+    if (scale == 1.25) return expected.at125;
+    if (scale == 1.5) return expected.at150;
+  }
+  ADD_FAILURE() << "no place worked out at the scale " << scale;
+  return {};
+}
+
+ExpectedClient ExpectedClientAt(double scale) {
+  for (const ExpectedClient& expected : kExpectedClients) {
+    if (expected.scale == scale) return expected;
+  }
+  ADD_FAILURE() << "no client area worked out at the scale " << scale;
+  return {};
+}
+
+Box BoxOf(const PixelRect& place) {
   return {static_cast<double>(place.left), static_cast<double>(place.top),
           static_cast<double>(place.left + place.width),
           static_cast<double>(place.top + place.height)};
@@ -180,6 +223,36 @@ bool Alike(Rgb a, Rgb b) {
          std::abs(a.blue - b.blue) <= kRounding;
 }
 
+enum class ThemeVariant { kLight, kDark };
+
+// GTK_THEME as the test program was started with; nothing where it was not set.
+const std::optional<std::string>& StartingTheme() {
+  static const std::optional<std::string> theme = []() -> std::optional<std::string> {
+    const char* set = std::getenv("GTK_THEME");
+    if (set == nullptr) return std::nullopt;
+    return set;
+  }();
+  return theme;
+}
+
+// Draws with the light or the dark variant of the theme. GTK_THEME, where set, fixes the variant
+// whatever the settings say, as a user sets it, so the variant is then named there: its theme
+// alone ("Adwaita") or with ":dark". GTK reads it again when a setting of the theme changes.
+void SelectThemeVariant(ThemeVariant variant) {
+  const bool dark = variant == ThemeVariant::kDark;
+  if (const auto& starting = StartingTheme()) {
+    const std::string theme = starting->substr(0, starting->find(':'));
+    g_setenv("GTK_THEME", (dark ? theme + ":dark" : theme).c_str(), TRUE);
+  }
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+}
+
+// The theme the program started with.
+void RestoreTheme() {
+  if (const auto& starting = StartingTheme()) g_setenv("GTK_THEME", starting->c_str(), TRUE);
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+}
+
 void SetTextScale(double scale) {
   g_object_set(gtk_settings_get_default(), "gtk-xft-dpi",
                static_cast<int>(std::lround(scale * 96 * 1024)), nullptr);
@@ -190,7 +263,7 @@ class DesktopTest : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     SetTextScale(1.0);
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", FALSE, nullptr);
+    RestoreTheme();
     Settle();
   }
 
@@ -241,8 +314,8 @@ TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
 
   const Box client{0, 0, static_cast<double>(gtk_widget_get_width(Client())),
                    static_cast<double>(gtk_widget_get_height(Client()))};
-  EXPECT_EQ(client.right, Scaled(kClientWidth, scale));
-  EXPECT_GE(client.bottom, Scaled(kClientHeight, scale));
+  EXPECT_EQ(client.right, ExpectedClientAt(scale).width);
+  EXPECT_GE(client.bottom, ExpectedClientAt(scale).height);
 
   const Box frame = PlaceOf(Of(Control::分组框1));
   const Box inFrame{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
@@ -250,7 +323,7 @@ TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
     SCOPED_TRACE(row.id);
     GtkWidget* control = Of(row.control);
     const Box place = PlaceOf(control);
-    const Box expected = Expected(row, scale);
+    const Box expected = BoxOf(ExpectedPlaceOf(row.control, scale));
     EXPECT_EQ(place.left, expected.left);
     EXPECT_EQ(place.top, expected.top);
     EXPECT_EQ(place.right, expected.right) << "the control is wider than the layout's";
@@ -292,7 +365,8 @@ TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
     }
   }
 
-  // All five lines of the report, every character a glyph, inside the label.
+  // The report whole: its four lines in five rows (the third wraps), every character a glyph,
+  // inside the label.
   GtkWidget* label = Of(Control::标签1);
   PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
   int width = 0;
@@ -318,6 +392,60 @@ INSTANTIATE_TEST_SUITE_P(Scales, TextScaleTest,
                                            ScaleCase{1.5, WhenScaled::kWhileOpen},
                                            ScaleCase{1.0, WhenScaled::kWhileOpen}),
                          ScaleCaseName);
+
+// The desktop's setting, in 1024ths of a dot per inch, as the scale the window is laid out at.
+TEST(ScaledLayoutTest, TextScaleIsTheSettingWithinBounds) {
+  GtkSettings* settings = gtk_settings_get_default();
+  int before = 0;
+  g_object_get(settings, "gtk-xft-dpi", &before, nullptr);
+  const struct {
+    int dpi;
+    double scale;
+  } cases[] = {
+      {-1, 1.0},  // unset
+      {96 * 1024, 1.0},
+      {120 * 1024, 1.25},
+      {144 * 1024, 1.5},
+      {192 * 1024, 2.0},
+      {960 * 1024, 4.0},  // ten times the default is no desktop's choice: held
+                          // at 4
+      {24 * 1024, 0.5},   // a quarter of it: held at a half
+  };
+  for (const auto& c : cases) {
+    g_object_set(settings, "gtk-xft-dpi", c.dpi, nullptr);
+    EXPECT_DOUBLE_EQ(TextScale(settings), c.scale) << c.dpi / 1024.0 << " dots per inch";
+  }
+  g_object_set(settings, "gtk-xft-dpi", before, nullptr);
+  EXPECT_DOUBLE_EQ(TextScale(nullptr), 1.0);
+}
+
+// Each edge is scaled and rounded on its own, so a width or height can differ by a pixel from
+// the layout's width or height scaled alone; places that touch keep touching.
+TEST(ScaledLayoutTest, PlacesScaleEdgeByEdge) {
+  const struct {
+    PixelRect place;
+    double scale;
+    PixelRect expected;
+  } cases[] = {
+      {{10, 105, 147, 20}, 1.0, {10, 105, 147, 20}},
+      {{10, 105, 147, 20}, 1.25, {13, 131, 183, 25}},   // 147 x 1.25 alone rounds to 184
+      {{15, 139, 328, 86}, 1.25, {19, 174, 410, 107}},  // 86 x 1.25 alone rounds to 108
+      {{3, 85, 352, 156}, 1.5, {5, 128, 528, 234}},
+      {{224, 82, 120, 16}, 0.5, {112, 41, 60, 8}},
+      {{0, 0, 3, 3}, 1.5, {0, 0, 5, 5}},  // this one and the next touch at every scale
+      {{3, 3, 3, 3}, 1.5, {5, 5, 4, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "{" << c.place.left << ", " << c.place.top << ", " << c.place.width << ", "
+                 << c.place.height << "} at " << c.scale);
+    const PixelRect scaled = Scaled(c.place, c.scale);
+    EXPECT_EQ(scaled.left, c.expected.left);
+    EXPECT_EQ(scaled.top, c.expected.top);
+    EXPECT_EQ(scaled.width, c.expected.width);
+    EXPECT_EQ(scaled.height, c.expected.height);
+  }
+}
 
 TEST(ScaledLayoutTest, LengthsInTheStyleSheetScaleAndRound) {
   const struct {
@@ -453,10 +581,9 @@ struct ThemeLook {
   Shot drawn;
 };
 
-// The window drawn in the light or the dark variant of the theme (where GTK_THEME does not fix
-// one), the check box ticked or not.
+// The window drawn in the light or the dark variant of the theme, the check box ticked or not.
 ThemeLook LookIn(MainWindow& window, bool dark, bool ticked) {
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+  SelectThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
   gtk_check_button_set_active(GTK_CHECK_BUTTON(window.ControlHandle(Control::选择框1)), ticked);
   GtkWidget* frame = window.ControlHandle(Control::分组框1);
   GtkWidget* client = ClientOf(frame);
@@ -513,11 +640,9 @@ TEST_F(DesktopTest, FrameCaptionsAndCheckBoxKeepTheirColoursInTheDarkTheme) {
     for (const auto& r : regions) {
       EXPECT_EQ(DifferingPixels(light.drawn, dark.drawn, r.region), 0) << r.what;
     }
-    // Where GTK_THEME fixes no variant, the two looks really are two themes: the push button,
-    // which follows the theme, is drawn differently. Otherwise the comparison proves nothing.
-    if (std::getenv("GTK_THEME") == nullptr) {
-      EXPECT_GT(DifferingPixels(light.drawn, dark.drawn, PlaceOf(Of(Control::按钮1))), 0);
-    }
+    // The two looks really are two themes, or the comparison proves nothing: the push button,
+    // which follows the theme, is drawn differently.
+    EXPECT_GT(DifferingPixels(light.drawn, dark.drawn, PlaceOf(Of(Control::按钮1))), 0);
   }
 }
 

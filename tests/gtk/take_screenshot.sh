@@ -1,13 +1,19 @@
 #!/bin/sh
 # Photographs the GTK main window after a full lookup of Quillfen on the local profile service.
-#   tests/gtk/take_screenshot.sh [BUILD_DIR] [OUT.png]     (defaults: build/linux, docs/window-linux.png)
+#   tests/gtk/take_screenshot.sh [BUILD_DIR] [OUT.png]
+# BUILD_DIR defaults to build/linux (configured with the linux preset if it is not yet). Without
+# OUT.png it rewrites the committed picture docs/window-linux.png. It builds the test program it
+# runs (pelmora_gtk_desktop_tests); what that build needs, scripts/setup.sh installs.
 # The desktop's settings apply as they are set: PELMORA_TEXT_SCALE=1.5 (the text scale, as
 # gtk-xft-dpi gives it), GDK_SCALE=2, GTK_THEME=Adwaita:dark.
-# Needs the GTK tests built: cmake --build --preset linux --target pelmora_gtk_desktop_tests
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -z "${1:-}" ] && [ ! -f "$root/build/linux/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset linux >/dev/null)
+fi
 build=$(cd "${1:-$root/build/linux}" && pwd)
 out=$(realpath -m "${2:-$root/docs/window-linux.png}")
+cmake --build "$build" --target pelmora_gtk_desktop_tests
 state=$(mktemp -d)
 trap '"$root/tools/stop_service.sh" "$state/pid" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT INT TERM
 "$root/tools/start_service.sh" "$state/port" "$state/pid"
