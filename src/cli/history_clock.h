@@ -1,0 +1,27 @@
+// The machine's local time, for showing the history's UTC times to the person who reads them.
+// The platform's own time zone rules decide (on Linux the TZ variable and the zone database; on
+// Windows the system's time zone).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pelmora {
+
+struct LocalTime {
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  // Local time minus UTC at that moment, in seconds (daylight saving time included).
+  std::int64_t offset = 0;
+};
+
+LocalTime ToLocalTime(std::int64_t utcSeconds);
+
+// "YYYY-MM-DD HH:MM" in local time.
+std::string LocalMinuteText(std::int64_t utcSeconds);
+
+}  // namespace pelmora

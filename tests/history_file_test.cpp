@@ -1,0 +1,176 @@
+// Appending to the history file: the header and byte order mark once, whole lines under a lock
+// from many threads at once, a cut last line mended by a line break, missing folders made, and
+// the places that cannot be written.
+#include "history/history_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "history/history_reader.h"
+#include "history/history_row.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace pelmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own, removed afterwards.
+class HistoryFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() / (std::string("pelmora-history-") + test->name() + "-" +
+                                           std::to_string(std::random_device{}()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+  fs::path folder_;
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void Write(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::string kHeadLine =
+    std::string(kHistoryByteOrderMark) + std::string(kHistoryHeader) + "\r\n";
+HistoryRow PowerOnlyRow(std::int64_t time, std::string name, std::int64_t power) {
+  HistoryRow row;
+  row.time = time;
+  row.server = "艾欧尼亚";
+  row.name = std::move(name);
+  row.power = power;
+  return row;
+}
+
+const std::string kRow = "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,,,,,,\r\n";
+
+TEST_F(HistoryFileTest, HeaderOnceThenRows) {
+  const std::string path = Path("deeper/still/history.csv");
+  EXPECT_EQ(AppendHistoryLines(path, kRow), std::nullopt);
+  EXPECT_EQ(AppendHistoryLines(path, kRow + kRow), std::nullopt);
+  EXPECT_EQ(Contents(path), kHeadLine + kRow + kRow + kRow);
+  EXPECT_EQ(Contents(path).substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(kHistoryHeader,
+            "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank");
+}
+
+TEST_F(HistoryFileTest, WhatGoesBeforeTheNewRows) {
+  const struct {
+    const char* label;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"empty file", "", kHeadLine + kRow},
+      {"whole lines", kHeadLine + kRow, kHeadLine + kRow + kRow},
+      {"a bare line feed", kHeadLine + "x\n", kHeadLine + "x\n" + kRow},
+      {"cut last line", kHeadLine + "2026-12-01T08:00:00Z,艾欧",
+       kHeadLine + "2026-12-01T08:00:00Z,艾欧\r\n" + kRow},
+      {"cut after its CR", kHeadLine + "x\r", kHeadLine + "x\r\r\n" + kRow},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Path("history.csv");
+    Write(path, c.before);
+    EXPECT_EQ(AppendHistoryLines(path, kRow), std::nullopt) << c.label;
+    EXPECT_EQ(Contents(path), c.after) << c.label;
+    const HistoryRead read = ReadHistory(path, "艾欧尼亚", {"Quillfen"});
+    EXPECT_EQ(read.rows[0].size(), 1u + (c.before.find(kRow) != std::string::npos)) << c.label;
+  }
+}
+
+// Threads appending at once, each its own lines: every line is there once, whole.
+TEST_F(HistoryFileTest, ConcurrentAppendsKeepEveryLineWhole) {
+  const std::string path = Path("history.csv");
+  constexpr int kThreads = 8;
+  constexpr int kRows = 75;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < kRows; ++r) {
+        const HistoryRow row = PowerOnlyRow(1764576000 + r, "p" + std::to_string(t), 1000 + r);
+        EXPECT_EQ(AppendHistoryLines(path, HistoryLine(row)), std::nullopt);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::vector<std::string> names;
+  for (int t = 0; t < kThreads; ++t) names.push_back("p" + std::to_string(t));
+  const HistoryRead read = ReadHistory(path, "艾欧尼亚", names);
+  EXPECT_EQ(read.skippedLines, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(read.rows[t].size(), static_cast<std::size_t>(kRows));
+    for (int r = 0; r < kRows; ++r) EXPECT_EQ(read.rows[t][r].power, 1000 + r);
+  }
+  EXPECT_EQ(Contents(path).size(),
+            kHeadLine.size() +
+                kThreads * kRows * HistoryLine(PowerOnlyRow(1764576000, "p0", 1000)).size());
+}
+
+TEST_F(HistoryFileTest, PlacesThatCannotBeWritten) {
+  fs::create_directories(folder_ / "a-folder");
+  Write(Path("a-file"), "x");
+  for (const std::string& path : {Path("a-folder"), Path("a-file/history.csv")}) {
+    const auto problem = AppendHistoryLines(path, kRow);
+    ASSERT_TRUE(problem.has_value()) << path;
+    EXPECT_NE(problem->find(path), std::string::npos) << *problem;
+  }
+  std::string problem;
+  EXPECT_EQ(OpenHistory(Path("a-folder"), problem), nullptr);
+  EXPECT_NE(problem.find(Path("a-folder")), std::string::npos) << problem;
+  EXPECT_FALSE(ReadHistory(Path("a-folder"), "艾欧尼亚", {"a"}).problem.empty());
+}
+
+#ifndef _WIN32
+// Permissions say nothing to root, who may write anywhere.
+TEST_F(HistoryFileTest, ReadOnlyFolderAndUnreadableFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+  fs::create_directories(folder_ / "locked");
+  fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const auto problem = AppendHistoryLines(Path("locked/history.csv"), kRow);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(problem->find("Permission denied"), std::string::npos) << *problem;
+  Write(Path("secret.csv"), kRow);
+  fs::permissions(Path("secret.csv"), fs::perms::none);
+  EXPECT_NE(ReadHistory(Path("secret.csv"), "艾欧尼亚", {"a"}).problem.find("Permission denied"),
+            std::string::npos);
+}
+
+TEST(HistoryPlace, StateFolder) {
+  const struct {
+    const char* stateHome;
+    const char* home;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"/s", "/h", "/s/pelmora/history.csv"},
+      {"", "/h", "/h/.local/state/pelmora/history.csv"},
+      {nullptr, "/h", "/h/.local/state/pelmora/history.csv"},
+      {nullptr, nullptr, std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StateHistoryPath(c.stateHome, c.home), c.path);
+}
+#endif
+
+}  // namespace
+}  // namespace pelmora

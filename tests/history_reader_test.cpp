@@ -1,0 +1,146 @@
+// Reading a name's rows out of a history: only the lines of the asked names and server, in file
+// order, whatever the block size the file is read in; lines that are not rows skipped and counted.
+#include "history/history_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view kHead =
+    "\xEF\xBB\xBFtime,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,"
+    "duo_rank\r\n";
+
+// The file in the source's pieces of `block` bytes.
+HistoryRead Scan(std::string_view file, std::string_view server,
+                 const std::vector<std::string>& names, std::size_t block) {
+  std::size_t at = 0;
+  return ScanHistory(
+      [&](char* buffer, std::size_t size) -> std::optional<std::size_t> {
+        const std::size_t count = std::min(size, file.size() - at);
+        std::memcpy(buffer, file.data() + at, count);
+        at += count;
+        return count;
+      },
+      server, names, block);
+}
+
+std::vector<std::int64_t> Powers(const std::vector<HistoryRow>& rows) {
+  std::vector<std::int64_t> powers;
+  for (const HistoryRow& row : rows) powers.push_back(row.power);
+  return powers;
+}
+
+constexpr std::size_t kBlocks[] = {1, 2, 3, 7, 16, 64, 1000, kHistoryBlockSize};
+
+TEST(HistoryReader, RowsOfTheAskedNamesInFileOrder) {
+  const std::string file =
+      std::string(kHead) +
+      "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,321,1234,56,78,15,27\r\n"
+      "2026-12-01T08:00:01Z,艾欧尼亚,Quill,1,,,,,,\r\n"  // a name that starts the same
+      "2026-12-01T08:00:02Z,祖安,Quillfen,2,,,,,,\r\n"   // another server
+      "2026-12-01T08:00:03Z,艾欧尼亚,\"a,艾欧尼亚,Quillfen,\",3,,,,,,\r\n"  // inside another name
+      "2026-12-01T08:00:04Z,艾欧尼亚,Moonrill,1050,12,980,40,30,102,88\n"   // a bare line feed
+      "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n"
+      "2026-12-02T08:00:00Z,艾欧尼亚,\"two\nlines\",7,,,,,,\r\n"
+      "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1377,330,1250,50,77,14,25";  // no final line break
+  for (const std::size_t block : kBlocks) {
+    const HistoryRead read =
+        Scan(file, "艾欧尼亚", {"Quillfen", "Moonrill", "two\nlines", "Nobody"}, block);
+    ASSERT_EQ(read.rows.size(), 4u);
+    EXPECT_EQ(Powers(read.rows[0]), (std::vector<std::int64_t>{1368, 1380, 1377})) << block;
+    EXPECT_EQ(Powers(read.rows[1]), std::vector<std::int64_t>{1050}) << block;
+    EXPECT_EQ(Powers(read.rows[2]), std::vector<std::int64_t>{7}) << block;
+    EXPECT_TRUE(read.rows[3].empty());
+    EXPECT_EQ(read.skippedLines, 0) << block;
+    EXPECT_TRUE(read.problem.empty());
+  }
+  const HistoryRead comma = Scan(file, "艾欧尼亚", {"a,艾欧尼亚,Quillfen,"}, 5);
+  EXPECT_EQ(Powers(comma.rows[0]), std::vector<std::int64_t>{3});
+  const HistoryRow expected{1796112000, "艾欧尼亚", "Quillfen", 1368, 321, 1234, 56, 78, 15, 27};
+  EXPECT_EQ(Scan(file, "艾欧尼亚", {"Quillfen"}, 9).rows[0][0], expected);
+}
+
+// A line cut by a power loss or a killed writer, with the next row on a line of its own (as the
+// writer appends it), is skipped and counted; rows after it are read, also when it was cut
+// inside a quoted name.
+TEST(HistoryReader, CutAndDamagedLines) {
+  const struct {
+    const char* label;
+    std::string file;
+    std::vector<std::int64_t> powers;
+    long long skipped;
+  } cases[] = {
+      {"cut in the numbers",
+       std::string(kHead) + "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,321,12\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n",
+       {1380},
+       1},
+      {"cut inside a quoted name",
+       std::string(kHead) + "2026-12-01T08:00:00Z,艾欧尼亚,\"a,b\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,\"a,b\",1380,,,,,,\r\n",
+       {1380},
+       0},
+      {"cut as the last line",
+       std::string(kHead) + "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n"
+                            "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,13",
+       {1380},
+       1},
+      {"edited by hand",
+       std::string(kHead) + "yesterday,艾欧尼亚,Quillfen,1300,,,,,,\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,many,,,,,,\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,,\r\n"
+                            "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\r\n"
+                            "2026-12-03T08:00:00Z,艾欧尼亚,Other,bad,,,,,,\r\n",
+       {1390},
+       3},
+      {"no header, no byte order mark",
+       "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n",
+       {1390},
+       0},
+      {"empty", "", {}, 0},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t block : kBlocks) {
+      const std::string name = std::string(c.label).starts_with("cut inside") ? "a,b" : "Quillfen";
+      const HistoryRead read = Scan(c.file, "艾欧尼亚", {name}, block);
+      EXPECT_EQ(Powers(read.rows[0]), c.powers) << c.label << ", blocks of " << block;
+      EXPECT_EQ(read.skippedLines, c.skipped) << c.label << ", blocks of " << block;
+    }
+  }
+}
+
+// A line longer than any row is passed over without being held whole; the rows around it count.
+TEST(HistoryReader, OverlongLineIsSkipped) {
+  const std::string row = "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n";
+  const std::string file = row + "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen," +
+                           std::string(kLongestHistoryRecord + 10, '7') + ",,,,,,\r\n" + row;
+  const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, 4096);
+  EXPECT_EQ(Powers(read.rows[0]), (std::vector<std::int64_t>{1380, 1380}));
+}
+
+TEST(HistoryReader, MissingFileHasNoRowsAndNoProblem) {
+  const HistoryRead read =
+      ReadHistory("no-such-folder/no-such-history.csv", "艾欧尼亚", {"a", "b"});
+  EXPECT_EQ(read.rows.size(), 2u);
+  EXPECT_TRUE(read.rows[0].empty());
+  EXPECT_TRUE(read.problem.empty()) << read.problem;
+}
+
+TEST(HistoryReader, FailedReadIsAProblem) {
+  int calls = 0;
+  const HistoryRead read = ScanHistory(
+      [&](char* buffer, std::size_t) -> std::optional<std::size_t> {
+        if (calls++ > 0) return std::nullopt;
+        std::memcpy(buffer, "x\n", 2);
+        return 2;
+      },
+      "艾欧尼亚", {"a"});
+  EXPECT_FALSE(read.problem.empty());
+}
+
+}  // namespace
+}  // namespace pelmora

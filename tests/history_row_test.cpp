@@ -1,0 +1,102 @@
+// The history's rows: UTC times, RFC 4180 fields, the line a row is written as and read back from.
+#include "history/history_row.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmora {
+namespace {
+
+TEST(HistoryRow, UtcTimeText) {
+  const struct {
+    std::int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {0, "1970-01-01T00:00:00Z"},
+      {951782400, "2000-02-29T00:00:00Z"},  // a leap day of a year divisible by 400
+      {1798761599, "2026-12-31T23:59:59Z"},
+      {1765584000, "2025-12-13T00:00:00Z"},
+      {-1, "1969-12-31T23:59:59Z"},
+      {253402300799, "9999-12-31T23:59:59Z"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UtcTimeText(c.seconds), c.text) << c.seconds;
+    EXPECT_EQ(ParseUtcTime(c.text), c.seconds) << c.text;
+  }
+}
+
+TEST(HistoryRow, TimesThatDoNotParse) {
+  for (const char* text : {"", "2026-12-13 08:00:00Z", "2026-12-13T08:00:00", "2026-12-13T08:00Z",
+                           "2026-13-01T00:00:00Z", "2026-02-29T00:00:00Z", "1900-02-29T00:00:00Z",
+                           "2026-04-31T00:00:00Z", "2026-12-13T24:00:00Z", "2026-12-13T08:60:00Z",
+                           "2026-12-13T08:00:60Z", "2026-12-13T08:00:00z", "+026-12-13T08:00:00Z",
+                           "2026-12-13T08:00:00Z ", "２026-12-13T08:00:00Z"}) {
+    EXPECT_EQ(ParseUtcTime(text), std::nullopt) << text;
+  }
+}
+
+TEST(HistoryRow, CsvFieldQuotesWhatNeedsIt) {
+  const struct {
+    const char* value;
+    const char* field;
+  } cases[] = {
+      {"Quillfen", "Quillfen"},
+      {"风 之子", "风 之子"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\rlf", "\"cr\rlf\""},
+      {"Tide+Stone", "Tide+Stone"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CsvField(c.value), c.field) << c.value;
+}
+
+HistoryRow FullRow(std::string name) {
+  return {1765584000, "艾欧尼亚", std::move(name), 1368, 321, 1234, 56, 78, 15, 27};
+}
+
+TEST(HistoryRow, Lines) {
+  EXPECT_EQ(HistoryLine(FullRow("Quillfen")),
+            "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,1368,321,1234,56,78,15,27\r\n");
+  const HistoryRow powerOnly{1765584000, "恕瑞玛", "a,\"b\"", 1368, {}, {}, {}, {}, {}, {}};
+  EXPECT_EQ(HistoryLine(powerOnly), "2025-12-13T00:00:00Z,恕瑞玛,\"a,\"\"b\"\"\",1368,,,,,,\r\n");
+}
+
+// Whatever the name holds, its line reads back as the row.
+TEST(HistoryRow, LinesReadBack) {
+  for (const char* name : {"Quillfen", "a,b", "\"", "\"\"", "x\"y,z", "two\r\nlines", ",", "",
+                           " spaced ", "雾港旅人", "-Ash-"}) {
+    const HistoryRow row = FullRow(name);
+    std::string line = HistoryLine(row);
+    line.resize(line.size() - 2);
+    EXPECT_EQ(ParseHistoryRecord(line), row) << name;
+  }
+  HistoryRow negative = FullRow("n");
+  negative.power = -45;
+  negative.winRateBonus = -2147483647 - 1;
+  std::string line = HistoryLine(negative);
+  EXPECT_EQ(ParseHistoryRecord(line.substr(0, line.size() - 2)), negative);
+}
+
+TEST(HistoryRow, RecordsThatAreNotRows) {
+  const char* cases[] = {
+      "",
+      "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank",
+      "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,1368,321,1234,56,78,15",       // nine fields
+      "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,1368,321,1234,56,78,15,27,1",  // eleven
+      "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,,321,1234,56,78,15,27",        // no power
+      "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,13x8,321,1234,56,78,15,27",    // not a number
+      "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,+1368,321,1234,56,78,15,27",
+      "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,1368,3.5,1234,56,78,15,27",
+      "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen,1368,2147483648,1234,56,78,15,27",  // past int
+      "2025-12-13 00:00:00,艾欧尼亚,Quillfen,1368,321,1234,56,78,15,27",          // time form
+      "2025-12-13T00:00:00Z,艾欧尼亚,\"Quill\"fen,1368,321,1234,56,78,15,27",     // after the quote
+      "2025-12-13T00:00:00Z,艾欧尼亚,\"Quillfen,1368,321,1234,56,78,15,27",       // left open
+      "2025-12-13T00:00:00Z,艾欧尼亚,Qu\"illfen,1368,321,1234,56,78,15,27",       // stray quote
+  };
+  for (const char* record : cases) EXPECT_EQ(ParseHistoryRecord(record), std::nullopt) << record;
+}
+
+}  // namespace
+}  // namespace pelmora
