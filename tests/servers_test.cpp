@@ -1,4 +1,4 @@
-// The built-in server list and the filling of the server box from it.
+// The built-in server list and the filling of the server box from it; a server's value.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "encoding/codepage.h"
 #include "regex/regex_matcher.h"
 #include "servers/server_list.h"
+#include "servers/server_names.h"
 
 namespace pelmora {
 namespace {
@@ -71,6 +72,16 @@ TEST(LoadServerList, TakesTheNameAfterTheValue) {
   LoadServerList(empty, "no options", kRegExpProgId);
   EXPECT_TRUE(empty.lists[Control::组合框1].items.empty());
   EXPECT_EQ(empty.lists[Control::组合框1].selected, -1);
+}
+
+TEST(ServerNameForIndex, TableAndOutside) {
+  EXPECT_EQ(ServerNameForIndex(1), "\xB5\xE7\xD0\xC5\xD2\xBB");  // 电信一
+  EXPECT_EQ(ServerNameForIndex(15), GbkLiteral("电信十五"));
+  EXPECT_EQ(ServerNameForIndex(18), GbkLiteral("网通一"));
+  EXPECT_EQ(ServerNameForIndex(24), GbkLiteral("教育一"));
+  for (int outside : {0, 25, -1}) {
+    EXPECT_EQ(ServerNameForIndex(outside), "") << outside;
+  }
 }
 
 #ifdef _WIN32
