@@ -1,4 +1,4 @@
-// The built-in server list and the filling of the server box from it; a server's value.
+// The built-in server list, the filling of the server box from it, and the names of a server.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -81,7 +81,34 @@ TEST(ServerNameForIndex, TableAndOutside) {
   EXPECT_EQ(ServerNameForIndex(24), GbkLiteral("教育一"));
   for (int outside : {0, 25, -1}) {
     EXPECT_EQ(ServerNameForIndex(outside), "") << outside;
+    EXPECT_EQ(ServerDisplayName(outside), "") << outside;
   }
+}
+
+// Each server named by its index, its display name and its value comes back to its index.
+TEST(ServerIndexNamed, EveryServerEveryWay) {
+  const std::vector<Text> names = DisplayNames();
+  for (int i = 1; i <= 24; ++i) {
+    EXPECT_EQ(ServerDisplayName(i), names[i - 1]) << i;
+    EXPECT_EQ(ServerIndexNamed(std::to_string(i)), i);
+    EXPECT_EQ(ServerIndexNamed(GbkToUtf8(ServerDisplayName(i))), i);
+    EXPECT_EQ(ServerIndexNamed(GbkToUtf8(ServerNameForIndex(i))), i);
+  }
+}
+
+TEST(ServerIndexNamed, WhatNamesNone) {
+  const struct {
+    const char* text;
+    int index;
+  } cases[] = {
+      {"01", 1},          {"0024", 24},     {"000000000007", 7},
+      {"0", 0},           {"25", 0},        {"100", 0},
+      {"99999999999", 0}, {"", 0},          {"1x", 0},
+      {"+1", 0},          {" 1", 0},        {"１", 0},  // a full-width digit is no digit here
+      {"电信", 0},        {"艾欧尼亚 ", 0}, {"Quillfen", 0},
+      {"教育网专区", 24}, {"网通三", 20},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ServerIndexNamed(c.text), c.index) << c.text;
 }
 
 #ifdef _WIN32
