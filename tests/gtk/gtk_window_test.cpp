@@ -198,14 +198,7 @@ class MainWindowTest : public ::testing::Test, public WindowDriver {
   }
 
   void Open(const std::string& host) override {
-    window_.reset();
-    window_ = std::make_unique<MainWindow>(host);
-    ASSERT_TRUE(window_->IsOpen());
-    window_->Show();
-    ASSERT_TRUE(PumpUntil([&] {
-      return gtk_widget_get_mapped(GTK_WIDGET(window_->Handle())) &&
-             gtk_widget_get_width(Of(Control::按钮1)) > 0;
-    }));
+    OpenMainWindow(window_, host);
     Settle();
   }
 
