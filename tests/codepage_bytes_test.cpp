@@ -8,7 +8,7 @@
 namespace pelmora {
 namespace {
 
-TEST(UrlEncode, AnsiToUtf16AndUtf8) {
+TEST(CodePageBytes, AnsiToUtf16AndUtf8) {
   EXPECT_EQ(AnsiToUtf16("ab"), ToBytes(HexBytes("61 00 62 00 00 00")));
   EXPECT_EQ(AnsiToUtf16(""), ToBytes(HexBytes("00 00")));
   EXPECT_EQ(AnsiToUtf16(HexBytes("D6 D0")), ToBytes(HexBytes("2D 4E 00 00")));
@@ -16,7 +16,7 @@ TEST(UrlEncode, AnsiToUtf16AndUtf8) {
   EXPECT_EQ(AnsiToUtf8(""), ToBytes(HexBytes("00")));
 }
 
-TEST(PercentDecode, Utf8AndUtf16ToAnsi) {
+TEST(CodePageBytes, Utf8AndUtf16ToAnsi) {
   EXPECT_EQ(Dump(Utf8ToAnsi(ToBytes(HexBytes("E4 B8 AD")))), "D6 D0");
   EXPECT_EQ(Dump(Utf8ToAnsi(ToBytes(HexBytes("E4 B8 AD 00 41")))), "D6 D0");
   EXPECT_EQ(Utf8ToAnsi({}), "");
