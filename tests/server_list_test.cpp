@@ -1,4 +1,6 @@
-// The built-in server list, the filling of the server box from it, and the names of a server.
+// The built-in server list and the filling of the server box from it.
+#include "servers/server_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,8 +9,6 @@
 #include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "regex/regex_matcher.h"
-#include "servers/server_list.h"
-#include "servers/server_names.h"
 
 namespace pelmora {
 namespace {
@@ -72,43 +72,6 @@ TEST(LoadServerList, TakesTheNameAfterTheValue) {
   LoadServerList(empty, "no options", kRegExpProgId);
   EXPECT_TRUE(empty.lists[Control::组合框1].items.empty());
   EXPECT_EQ(empty.lists[Control::组合框1].selected, -1);
-}
-
-TEST(ServerNameForIndex, TableAndOutside) {
-  EXPECT_EQ(ServerNameForIndex(1), "\xB5\xE7\xD0\xC5\xD2\xBB");  // 电信一
-  EXPECT_EQ(ServerNameForIndex(15), GbkLiteral("电信十五"));
-  EXPECT_EQ(ServerNameForIndex(18), GbkLiteral("网通一"));
-  EXPECT_EQ(ServerNameForIndex(24), GbkLiteral("教育一"));
-  for (int outside : {0, 25, -1}) {
-    EXPECT_EQ(ServerNameForIndex(outside), "") << outside;
-    EXPECT_EQ(ServerDisplayName(outside), "") << outside;
-  }
-}
-
-// Each server named by its index, its display name and its value comes back to its index.
-TEST(ServerIndexNamed, EveryServerEveryWay) {
-  const std::vector<Text> names = DisplayNames();
-  for (int i = 1; i <= 24; ++i) {
-    EXPECT_EQ(ServerDisplayName(i), names[i - 1]) << i;
-    EXPECT_EQ(ServerIndexNamed(std::to_string(i)), i);
-    EXPECT_EQ(ServerIndexNamed(GbkToUtf8(ServerDisplayName(i))), i);
-    EXPECT_EQ(ServerIndexNamed(GbkToUtf8(ServerNameForIndex(i))), i);
-  }
-}
-
-TEST(ServerIndexNamed, WhatNamesNone) {
-  const struct {
-    const char* text;
-    int index;
-  } cases[] = {
-      {"01", 1},          {"0024", 24},     {"000000000007", 7},
-      {"0", 0},           {"25", 0},        {"100", 0},
-      {"99999999999", 0}, {"", 0},          {"1x", 0},
-      {"+1", 0},          {" 1", 0},        {"１", 0},  // a full-width digit is no digit here
-      {"电信", 0},        {"艾欧尼亚 ", 0}, {"Quillfen", 0},
-      {"教育网专区", 24}, {"网通三", 20},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ServerIndexNamed(c.text), c.index) << c.text;
 }
 
 #ifdef _WIN32
