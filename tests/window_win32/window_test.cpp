@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "font_checks.h"
@@ -188,6 +189,40 @@ TEST_F(MainWindowTest, FrameIsFixedCentredAndCaptioned) {
   EXPECT_FALSE(style & WS_THICKFRAME) << "the frame must not be sizeable";
   EXPECT_FALSE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+}
+
+// Whatever the theme makes of the caption and the borders, the client area is the layout's and
+// holds every control whole, and the frame stays centred. CTest runs this again in a prefix whose
+// caption is taller than the described outer size allows (run_window_tests.sh --tall-caption).
+TEST_F(MainWindowTest, ClientAreaIsTheLayoutsOnAnyTheme) {
+  HWND main = window_->Handle();
+  RECT client;
+  GetClientRect(main, &client);
+  // At least the layout's client area: Wine's own caption is lower than the described one, and
+  // the window never shrinks to take that back.
+  EXPECT_GE(client.right, 361);
+  EXPECT_GE(client.bottom, 251);
+  for (const ControlRow& row : kWindowLayout) {
+    const RECT r = ClientRectOf(Of(row.control), main);
+    EXPECT_GE(r.left, 0) << row.id;
+    EXPECT_GE(r.top, 0) << row.id;
+    EXPECT_LE(r.right, client.right) << row.id;
+    EXPECT_LE(r.bottom, client.bottom) << row.id;
+  }
+  RECT frame;
+  GetWindowRect(main, &frame);
+  EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+  EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
+  if (std::getenv("PELMORA_TALL_CAPTION") != nullptr) {
+    // The prefix is set up as it says: its caption leaves less than the layout's client area
+    // within the described outer size, so the window has grown, by what was missing.
+    EXPECT_GT(GetSystemMetrics(SM_CYCAPTION), 23 + 10) << "the caption is not taller";
+    EXPECT_GT(frame.bottom - frame.top, 280);
+    EXPECT_EQ(client.bottom, 251);
+  } else {
+    EXPECT_EQ(frame.right - frame.left, 367);
+    EXPECT_EQ(frame.bottom - frame.top, 280);
+  }
 }
 
 TEST_F(MainWindowTest, IconIs48By48WithFullColour) {
