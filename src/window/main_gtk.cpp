@@ -10,7 +10,7 @@
 int main() {
   // The window takes no arguments. Its program name names it to the desktop (the X11 window
   // class, the Wayland application id), which matches its desktop entry.
-  g_set_prgname("pelmora");
+  g_set_prgname("example.pelmora.Pelmora");
   g_set_application_name("Pelmora");
   if (!gtk_init_check()) {
     std::fputs("pelmora: no display to open the window on\n", stderr);

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Unpacks the .deb into a temporary folder and checks what it holds: exactly the expected files,
 # the control fields, stripped and hardened programs, manual pages that render cleanly, and a
-# pelmora-cli that runs from there, prints the version and looks up a player on the local profile
-# service (its port file named in PELMORA_TEST_SERVICE_PORT_FILE). With the window built, also the
-# window program, its menu entry (valid, and opening the packaged window on an Xvfb display), its
-# 48-pixel icon and its AppStream metadata (valid, naming the menu entry and this version).
+# pelmora-cli that runs from there, prints the version, looks up a player on the local profile
+# service (its port file named in PELMORA_TEST_SERVICE_PORT_FILE) and is completed by bash
+# (servers and options). With the window built, also the window program, its menu entry (valid,
+# and opening the packaged window on an Xvfb display, its class the entry's name), its 48-pixel
+# icon and its AppStream metadata (valid with no check lowered, naming the menu entry and this
+# version).
 #   deb_test.sh DEB VERSION WINDOW(0|1)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,15 +21,16 @@ make_root
 dpkg-deb -x "$deb" "$root"
 
 expected="usr/bin/pelmora-cli
+usr/share/bash-completion/completions/pelmora-cli
 usr/share/doc/pelmora/changelog.gz
 usr/share/man/man1/pelmora-cli.1.gz"
 if [ "$window" = 1 ]; then
   expected="$expected
 usr/bin/pelmora
-usr/share/applications/pelmora.desktop
+usr/share/applications/example.pelmora.Pelmora.desktop
 usr/share/icons/hicolor/48x48/apps/pelmora.png
 usr/share/man/man1/pelmora.1.gz
-usr/share/metainfo/pelmora.metainfo.xml"
+usr/share/metainfo/example.pelmora.Pelmora.metainfo.xml"
 fi
 expect_files "the package" "$(echo "$expected" | LC_ALL=C sort)"
 
@@ -103,23 +106,31 @@ if [ "$status" != 0 ] || [ "$out" != "$report" ]; then
 $out"
 fi
 
+# The bash completion, as bash-completion loads it: it completes SERVER from the packaged
+# program's server list and the history's options.
+completed=$(bash -c '. "$1"; COMP_WORDS=("$2" --record 艾); COMP_CWORD=2; _pelmora_cli
+  printf "%s\n" "${COMPREPLY[@]}"; COMP_WORDS=("$2" --hist); COMP_CWORD=1; _pelmora_cli
+  printf "%s\n" "${COMPREPLY[@]}"' completion "$root/usr/share/bash-completion/completions/pelmora-cli" "$cli")
+[ "$completed" = "艾欧尼亚
+--history
+--history-file" ] || fail "the bash completion gave: $completed"
+
 if [ "$window" = 1 ]; then
-  entry=$root/usr/share/applications/pelmora.desktop
+  entry=$root/usr/share/applications/example.pelmora.Pelmora.desktop
   desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
   exec_line=$(sed -n 's/^Exec=//p' "$entry")
   [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "the entry runs '$exec_line', not in the package"
   [ "$(sed -n 's/^Icon=//p' "$entry")" = pelmora ] || fail "the entry's icon is not pelmora"
   file -b "$root/usr/share/icons/hicolor/48x48/apps/pelmora.png" | grep -q '^PNG image data, 48 x 48,' ||
     fail "the icon is not a 48 x 48 PNG"
-  # The software centres' entry: valid (offline), for the menu entry, at this version. Its id is
-  # the entry's name and the window's application id, "pelmora", which AppStream would rather see
-  # as a reversed domain name; that one recommendation is let pass.
-  metainfo=$root/usr/share/metainfo/pelmora.metainfo.xml
-  appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info "$metainfo" ||
-    fail "$metainfo is not valid AppStream metadata"
-  grep -q '<id>pelmora</id>' "$metainfo" || fail "the metadata's id is not pelmora"
-  grep -q '<launchable type="desktop-id">pelmora.desktop</launchable>' "$metainfo" ||
-    fail "the metadata does not name the menu entry pelmora.desktop"
+  # The software centres' entry: valid (offline, every check at its own level), for the menu
+  # entry, at this version. Its id is the entry's name and the window's application id.
+  metainfo=$root/usr/share/metainfo/example.pelmora.Pelmora.metainfo.xml
+  appstreamcli validate --no-net "$metainfo" || fail "$metainfo is not valid AppStream metadata"
+  grep -q '<id>example.pelmora.Pelmora</id>' "$metainfo" ||
+    fail "the metadata's id is not example.pelmora.Pelmora"
+  grep -q '<launchable type="desktop-id">example.pelmora.Pelmora.desktop</launchable>' "$metainfo" ||
+    fail "the metadata does not name the menu entry example.pelmora.Pelmora.desktop"
   latest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
   [ "$latest" = "$version" ] ||
     fail "the metadata's latest release is '$latest', not $version: add one to its <releases>"

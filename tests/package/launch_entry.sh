@@ -1,7 +1,8 @@
 #!/bin/sh
 # Launches a desktop entry as a desktop does (gio launch), with the unpacked package's programs
 # first on PATH, on the X display of the caller (xvfb-run), and checks that a window with the given
-# caption appears within 15 seconds and was opened by the packaged program; then closes it.
+# caption appears within 15 seconds, was opened by the packaged program and has the entry's name
+# for its class; then closes it.
 #   launch_entry.sh ENTRY BIN_DIR PROGRAM CAPTION
 set -eu
 entry=$1
@@ -33,4 +34,12 @@ exe=$(readlink "/proc/$pid/exe" || true)
   echo "launch_entry: the window '$caption' belongs to '$exe', not $bin/$program" >&2
   exit 1
 }
+# A desktop matches a window to its entry by the entry's name: the Wayland application id, on
+# X11 the class hint's instance; GTK gives both the program name.
+id=$(basename "$entry" .desktop)
+class=$(xprop -name "$caption" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = //p')
+case $class in
+  "\"$id\","*) ;;
+  *) echo "launch_entry: the window's class is $class, not the entry's $id" >&2; exit 1 ;;
+esac
 echo "launch_entry: $(basename "$entry") opened '$caption' from $exe"
