@@ -270,14 +270,7 @@ class DesktopTest : public ::testing::Test {
   }
 
   void Open(const std::string& host = kRefusingHost) {
-    window_.reset();
-    window_ = std::make_unique<MainWindow>(host);
-    ASSERT_TRUE(window_->IsOpen());
-    window_->Show();
-    ASSERT_TRUE(PumpUntil([&] {
-      return gtk_widget_get_mapped(GTK_WIDGET(window_->Handle())) &&
-             gtk_widget_get_width(Of(Control::按钮1)) > 0;
-    }));
+    OpenMainWindow(window_, host);
     Settle();
   }
 
