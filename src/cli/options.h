@@ -1,4 +1,5 @@
-// pelmora-cli's arguments: the usage text, the options and the checks made before anything runs.
+// pelmora-cli's arguments: the options, the checks made before anything runs, and the usage text
+// (kUsage, made from usage.txt).
 #pragma once
 
 #include <optional>
@@ -7,23 +8,10 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/usage.h"
 #include "lookup/profile_host.h"
 
 namespace pelmora {
-
-inline constexpr std::string_view kUsage =
-    "usage: pelmora-cli [--host HOST[:PORT]] [--power-only] [--json] [--jobs N]\n"
-    "                   SERVER NAME [NAME...]\n"
-    "       pelmora-cli --list-servers\n"
-    "       pelmora-cli --help | --version\n"
-    "\n"
-    "Looks up players' combat power on the profile service and prints the reports\n"
-    "in the order of the names, an empty line between two; --json: one a line.\n"
-    "SERVER is a server index 1..24, a display name (艾欧尼亚) or a server value (电信一).\n"
-    "A NAME of - reads names from standard input, one a line.\n"
-    "--jobs N looks up at most N names at once (1..16, default 6).\n"
-    "-- ends the options, so a NAME may begin with '-': pelmora-cli 1 -- -Ash-\n"
-    "Exit status: 0 all found, 1 a lookup failed, 2 usage or input error.\n";
 
 // Lookups at once unless --jobs says otherwise, and the most it may ask for.
 inline constexpr int kDefaultJobs = 6;

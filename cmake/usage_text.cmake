@@ -1,0 +1,37 @@
+# pelmora-cli's usage text, src/cli/usage.txt, is the one source of what --help prints, of the
+# manual page's SYNOPSIS and of the usage in the Windows ZIP's README.txt.
+# pelmora_usage_text() reads it (and makes CMake run again when it changes) and sets:
+#   PELMORA_USAGE         the text as it is, "\n" line ends
+#   PELMORA_USAGE_README  the text with each line indented by four spaces and CR LF line ends,
+#                         for README.txt
+#   PELMORA_USAGE_ROFF    the synopsis (the lines before the first empty one) as roff: one text
+#                         line a command, options and the program in bold, the values they take
+#                         (HOST, N, SERVER, ...) in italics, ".br" between two commands
+set(PELMORA_USAGE_FILE ${CMAKE_CURRENT_LIST_DIR}/../src/cli/usage.txt)
+cmake_path(NORMAL_PATH PELMORA_USAGE_FILE)
+
+macro(pelmora_usage_text)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_USAGE_FILE})
+  file(READ ${PELMORA_USAGE_FILE} PELMORA_USAGE)
+  string(REPLACE "\r\n" "\n" PELMORA_USAGE "${PELMORA_USAGE}")
+
+  string(REGEX REPLACE "\n([^\n])" "\n    \\1" PELMORA_USAGE_README "    ${PELMORA_USAGE}")
+  string(REGEX REPLACE "\n+$" "" PELMORA_USAGE_README "${PELMORA_USAGE_README}")
+  # configure_file's NEWLINE_STYLE changes the template's lines, not what goes into them.
+  string(REPLACE "\n" "\r\n" PELMORA_USAGE_README "${PELMORA_USAGE_README}")
+
+  string(FIND "${PELMORA_USAGE}" "\n\n" _synopsis_end)
+  string(SUBSTRING "${PELMORA_USAGE}" 0 ${_synopsis_end} _roff)
+  string(REGEX REPLACE "^usage: +" "" _roff "${_roff}")
+  # A line that names the program starts another command; any other continues the one before.
+  string(REGEX REPLACE "\n +pelmora-cli" "\n.br\npelmora-cli" _roff "${_roff}")
+  string(REGEX REPLACE "\n +" "\n" _roff "${_roff}")
+  # Fonts go in as markers first, so that no later step reads a font escape as text.
+  string(REGEX REPLACE "([A-Z]+)" "@i@\\1@r@" _roff "${_roff}")
+  string(REGEX REPLACE "(^|[[ ])(-[-a-z]*)" "\\1@b@\\2@r@" _roff "${_roff}")
+  string(REPLACE "pelmora-cli" "@b@pelmora-cli@r@" _roff "${_roff}")
+  string(REPLACE "-" "\\-" _roff "${_roff}")
+  string(REPLACE "@b@" "\\fB" _roff "${_roff}")
+  string(REPLACE "@i@" "\\fI" _roff "${_roff}")
+  string(REPLACE "@r@" "\\fR" PELMORA_USAGE_ROFF "${_roff}")
+endmacro()
