@@ -7,6 +7,7 @@
 #include <string>
 
 #include "encoding/codepage.h"
+#include "encoding/codepage_bytes.h"
 #include "encoding/page_decode.h"
 #include "fuzz_support.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "encoding/codepage.h"
+#include "encoding/codepage_bytes.h"
 #include "encoding/page_decode.h"
 #include "encoding/url_encode.h"
 #include "fuzz_support.h"

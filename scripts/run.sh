@@ -2,6 +2,8 @@
 # Builds Pelmora and starts the local profile service on 127.0.0.1:8086, then:
 #  - where a display exists, opens the window (the GTK program pelmora); 查询 looks up Quillfen;
 #  - with --wine, opens the Windows window (pelmora.exe) under Wine instead;
+#  - on a display without a window manager the window still gets a caption with its close button
+#    (Wine draws it), and without a session bus GTK gets one of its own (dbus-run-session);
 #  - without a display, looks up Quillfen on the first server (电信一) with pelmora-cli.
 # The service stops when the window closes or the lookup ends.
 #   scripts/run.sh [--wine]
@@ -43,15 +45,43 @@ prepare_window() {
   fi
 }
 
+# Whether a window manager runs on the X display: the window its _NET_SUPPORTING_WM_CHECK names
+# exists and names itself (a property a window manager left behind when it ended names a window
+# that is gone).
+window_manager_runs() {
+  wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *//p')
+  [ -n "$wm" ] && xprop -id "$wm" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $wm"
+}
+
 if [ "$mode" = native ]; then
   prepare_window linux
-  build/linux/src/window/pelmora
+  # GTK looks for the session bus at start (for its accessibility bus); where none runs, as on a
+  # bare X session, the window gets one of its own for its lifetime instead of a warning. The
+  # bus's daemons report each service they start; that chatter goes nowhere, while the window
+  # keeps this script's output (descriptors 3 and 4 carry it past dbus-run-session).
+  if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
+    build/linux/src/window/pelmora
+  else
+    # shellcheck disable=SC2016
+    dbus-run-session -- sh -c 'exec "$0" >&3 2>&4 3>&- 4>&-' build/linux/src/window/pelmora \
+      3>&1 4>&2 >/dev/null 2>&1
+  fi
 elif [ "$mode" = wine ]; then
   prepare_window windows
   export WINEPREFIX="$PWD/build/windows/wineprefix-run" WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # The faces the window and its message box are drawn with, as on Windows.
   scripts/wine-fonts.sh
+  # Without a window manager a window has no caption and no frame, so it cannot be moved or
+  # closed with the mouse; there Wine draws them itself (Managed=N). Under a window manager the
+  # prefix keeps Wine's default, and a Managed=N an earlier run left is taken back, so the window
+  # gets the desktop's own decorations.
+  x11_driver='HKCU\Software\Wine\X11 Driver'
+  if window_manager_runs; then
+    wine reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true
+  else
+    wine reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
+  fi
   wine build/windows/src/window/pelmora.exe
 else
   cmake --preset linux >/dev/null

@@ -19,7 +19,7 @@ packages="g++ cmake ninja-build pkg-config python3 curl
   wine wine64 xvfb xauth fonts-wine fonts-wqy-microhei fonts-arphic-uming fonts-droid-fallback
   clang libclang-rt-14-dev valgrind time python3-pil
   dpkg-dev icoutils lintian desktop-file-utils appstream man-db file unzip libglib2.0-bin
-  x11-utils"
+  x11-utils dbus-daemon"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

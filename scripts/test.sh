@@ -6,14 +6,16 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# PELMORA_ALL_TESTS: a test whose prerequisite is missing stops the configuration instead of
+# being left out.
 for preset in linux windows; do
-  cmake --preset "$preset"
+  cmake --preset "$preset" -DPELMORA_ALL_TESTS=ON
   cmake --build --preset "$preset"
 done
 ctest --preset linux
 ctest --preset windows
 
-cmake --preset sanitize
+cmake --preset sanitize -DPELMORA_ALL_TESTS=ON
 cmake --build --preset sanitize
 ctest --preset sanitize
 cmake --preset fuzz

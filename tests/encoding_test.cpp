@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encoding/codepage.h"
+#include "encoding/codepage_bytes.h"
 #include "encoding/page_decode.h"
 #include "encoding/url_encode.h"
 

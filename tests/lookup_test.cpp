@@ -129,6 +129,9 @@ TEST(ReadPlayerRecord, PagesThatEndedEarly) {
   const std::string beforeRanks = whole.substr(0, whole.find("<td>5v5单排"));
   const std::string insideScores = whole.substr(0, whole.find(" 胜率加成分") + 2);
   const std::string beforeLikes = whole.substr(0, whole.find("<div class='likes'>"));
+  const std::string betweenRanks = whole.substr(0, whole.find("<td>5v5组队</td>"));
+  // The wins bonus's number arrives whole, the "'>" that ends it does not.
+  const std::string insideWins = whole.substr(0, whole.find("'>", whole.find("胜场加成分")));
   struct Case {
     const char* label;
     FetchResult fetched;
@@ -143,6 +146,10 @@ TEST(ReadPlayerRecord, PagesThatEndedEarly) {
        LookupOutcome::kIncomplete},
       {"cut inside a number", CutAnswer(whole.substr(0, whole.find(" 56") + 2)),
        LookupOutcome::kIncomplete, LookupOutcome::kIncomplete},
+      {"cut inside the wins bonus, before its right marker", CutAnswer(insideWins),
+       LookupOutcome::kIncomplete, LookupOutcome::kIncomplete},
+      {"cut between the solo and the duo rank", CutAnswer(betweenRanks), LookupOutcome::kIncomplete,
+       LookupOutcome::kFound},
       {"cut before the likes, no marker yet", CutAnswer(beforeLikes), LookupOutcome::kIncomplete,
        LookupOutcome::kIncomplete},
       {"cut before any byte", CutAnswer(""), LookupOutcome::kNoResponse,
@@ -185,11 +192,15 @@ TEST(LookUpPage, PagesCutOffOrNeverEnding) {
   } cases[] = {
       {"close-before-likes", kIncomplete, kIncomplete},
       {"close-inside-scores", kIncomplete, kIncomplete},
+      {"close-inside-wins", kIncomplete, kIncomplete},
       {"close-before-ranks", kIncomplete, kFound},
+      {"close-between-ranks", kIncomplete, kFound},
       {"close-after-fields", kFound, kFound},
       {"reset-before-likes", kIncomplete, kIncomplete},
       {"reset-inside-scores", kIncomplete, kIncomplete},
+      {"reset-inside-wins", kIncomplete, kIncomplete},
       {"reset-before-ranks", kIncomplete, kFound},
+      {"reset-between-ranks", kIncomplete, kFound},
       {"reset-after-fields", kFound, kFound},
 #ifndef _WIN32
       // WinINet under Wine takes a chunked body that stops without its last chunk for whole.
@@ -280,29 +291,36 @@ TEST(QueryPlayer, OddAndCutOffPagesGiveFixedRecords) {
 
 // A lookup decodes the page as it arrives, in the buffer it arrives in; the record is the one
 // the page read whole gives, for pages of every shape: big, cut off, chunked, odd, with zero
-// bytes, a zero byte first, or beyond the body limit.
+// bytes, a zero byte first, or beyond the body limit. Each page's outcome is stated too, so the
+// comparison is one of pages that were read, not of two lookups that got no answer.
 TEST(LookUpPage, ReadsAsTheWholeBodyReads) {
   REQUIRE_LOCAL_SERVICE(host);
-  const std::string quillfen =
-      "/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=Quillfen";
-  const char* paths[] = {
-      "/scenario/big?size=3000000",
-      "/scenario/huge",
-      "/scenario/close",
-      "/scenario/chunked",
-      "/scenario/odd",
-      "/scenario/empty",
-      "/scenario/404",
-      "/test/zeros",
-      "/test/bytes?n=200000",
+  constexpr auto kFound = LookupOutcome::kFound;
+  constexpr auto kNotFound = LookupOutcome::kNotFound;
+  const struct {
+    const char* path;
+    LookupOutcome full;
+    LookupOutcome powerOnly;
+  } cases[] = {
+      {"/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=Quillfen", kFound,
+       kFound},
+      {"/scenario/big?size=3000000", kFound, kFound},
+      {"/scenario/huge", kFound, kFound},
+      {"/scenario/close", LookupOutcome::kIncomplete, kFound},
+      {"/scenario/chunked", kFound, kFound},
+      {"/scenario/odd", kFound, kFound},
+      {"/scenario/empty", LookupOutcome::kNoResponse, LookupOutcome::kNoResponse},
+      {"/scenario/404", kNotFound, kNotFound},
+      {"/test/zeros", kNotFound, kNotFound},
+      {"/test/bytes?n=200000", kNotFound, kNotFound},
   };
-  std::vector<std::string> urls = {"Http://" + host + quillfen};
-  for (const char* path : paths) urls.push_back("Http://" + host + path);
-  for (const std::string& url : urls) {
+  for (const auto& c : cases) {
+    const std::string url = "Http://" + host + c.path;
     SCOPED_TRACE(url);
     for (const int powerOnly : {0, 1}) {
       const PlayerRecord got = LookUpPage(url, powerOnly, [] { return true; });
       const PlayerRecord want = ReadPlayerRecord(FetchUrl(url, [] { return true; }), powerOnly);
+      EXPECT_EQ(want.outcome, powerOnly == 1 ? c.powerOnly : c.full) << "powerOnly " << powerOnly;
       EXPECT_EQ(got.outcome, want.outcome);
       EXPECT_EQ(got.power, want.power);
       EXPECT_EQ(got.likes, want.likes);

@@ -36,6 +36,30 @@ TEST(TextBetween, QuoteTokenStandsForDoubleQuote) {
   EXPECT_EQ(TextBetween("a" + token + "b\"c", "a\"", "c"), "");  // the page is not rewritten
 }
 
+// What a lookup learns from one search: the value, and whether the field is wholly on the page.
+TEST(FindField, SaysWhichMarkersItFound) {
+  struct Case {
+    const char* label;
+    Text page, left, right;
+    bool foundLeft, whole;
+    Text text;
+  } cases[] = {
+      {"both markers", "a[12]b", "[", "]", true, true, "12"},
+      {"empty field", "a[]b", "[", "]", true, true, ""},
+      {"right marker missing", "a[12", "[", "]", true, false, ""},
+      {"right marker only before the left", "]a[12", "[", "]", true, false, ""},
+      {"left marker missing", "a12]b", "[", "]", false, false, ""},
+      {"letters in any case", "<B>7</b>", "<b>", "</B>", true, true, "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FoundField found = FindField(c.page, c.left, c.right);
+    EXPECT_EQ(found.left, c.foundLeft);
+    EXPECT_EQ(found.whole, c.whole);
+    EXPECT_EQ(found.text, c.text);
+  }
+}
+
 TEST(ReadPageNumber, FieldTexts) {
   struct Case {
     Text field;

@@ -163,11 +163,15 @@ TEST_F(QueryCommand, NestedQueryFinishesFirstAndTheOuterReportStays) {
                        "(基础分+胜率+胜场=战斗力)\r\n15/27 (单排/双排)"));
 }
 
+// The window closes while the page arrives. A read gives bytes or ends the body, so a third pump
+// comes only after two reads brought parts of the slow page: the close falls inside the read.
 TEST_F(QueryCommand, ClosedWindowEndsTheQueryWithoutTouchingControls) {
   REQUIRE_LOCAL_SERVICE(host);
   window.texts[Control::编辑框1] = "~slow";
-  window.onPump = [] { return false; };  // the window is gone
+  constexpr int kClosingPump = 3;
+  window.onPump = [&] { return window.pumps < kClosingPump; };  // then the window is gone
   OnQueryClicked(window, host);
+  EXPECT_EQ(window.pumps, kClosingPump) << "the read goes on after the close, or ended before it";
   EXPECT_EQ(window.texts[Control::标签1], "before");
 }
 

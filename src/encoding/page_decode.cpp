@@ -110,19 +110,4 @@ Text PercentDecode(std::string_view page) {
   return out;
 }
 
-Text Utf8ToAnsi(const Bytes& utf8) {
-  return Utf8ToGbk({reinterpret_cast<const char*>(utf8.data()), utf8.size()});
-}
-
-Text Utf16ToAnsi(const Bytes& utf16) {
-  std::u16string units;
-  units.reserve(utf16.size() / 2);
-  for (std::size_t i = 0; i + 1 < utf16.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(utf16[i] | (utf16[i + 1] << 8));
-    if (unit == 0) break;
-    units.push_back(unit);
-  }
-  return Utf16ToGbk(units);
-}
-
 }  // namespace pelmora

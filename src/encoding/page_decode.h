@@ -12,8 +12,6 @@ namespace pelmora {
 // Every "%" takes the two bytes after it as its escape, valid or not; a decoded zero is dropped.
 // "+" stays "+". The bytes then go from UTF-8 to GBK. The page ends at its first zero byte.
 Text PercentDecode(std::string_view page);
-Text Utf8ToAnsi(const Bytes& utf8);
-Text Utf16ToAnsi(const Bytes& utf16);  // UTF-16LE up to its first zero unit
 
 // PercentDecode for a page that arrives in pieces, decoded in the buffer the pieces arrive in:
 // the decoded text never takes more room than the bytes it comes from, so it is written over

@@ -91,25 +91,4 @@ Text UrlEncode(std::string_view t) {
   return out;
 }
 
-Bytes AnsiToUtf8(std::string_view t) {
-  const std::string utf8 = GbkToUtf8(t);
-  const std::string_view text = std::string_view(utf8).substr(0, utf8.find('\0'));
-  Bytes out(text.begin(), text.end());
-  out.push_back(0);
-  return out;
-}
-
-Bytes AnsiToUtf16(std::string_view t) {
-  const std::u16string utf16 = GbkToUtf16(t);
-  Bytes out;
-  out.reserve(utf16.size() * 2 + 2);
-  for (const char16_t unit : utf16) {
-    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  out.push_back(0);
-  out.push_back(0);
-  return out;
-}
-
 }  // namespace pelmora

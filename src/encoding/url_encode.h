@@ -8,7 +8,5 @@
 namespace pelmora {
 
 Text UrlEncode(std::string_view t);
-Bytes AnsiToUtf8(std::string_view t);   // UTF-8 followed by one zero byte
-Bytes AnsiToUtf16(std::string_view t);  // UTF-16LE followed by one zero unit
 
 }  // namespace pelmora

@@ -14,14 +14,21 @@ Text ResolveQuoteToken(std::string_view marker) {
 
 }  // namespace
 
+FoundField FindField(std::string_view page, std::string_view left, std::string_view right) {
+  FoundField found;
+  const int p = FindText(page, left, 1, true);
+  if (p == -1) return found;
+  found.left = true;
+  const std::string_view tail = page.substr(static_cast<std::size_t>(p - 1) + left.size());
+  const int q = FindText(tail, right, 1, true);
+  if (q == -1) return found;
+  found.whole = true;
+  found.text = tail.substr(0, static_cast<std::size_t>(q - 1));
+  return found;
+}
+
 Text TextBetween(std::string_view text, std::string_view left, std::string_view right) {
-  const Text leftMarker = ResolveQuoteToken(left);
-  const Text rightMarker = ResolveQuoteToken(right);
-  const int p = FindText(text, leftMarker, 1, true);
-  if (p == -1) return Text();
-  const std::string_view tail = text.substr(static_cast<std::size_t>(p - 1) + leftMarker.size());
-  const int q = FindText(tail, rightMarker, 1, true);
-  return q == -1 ? Text() : TextLeft(tail, q - 1);
+  return Text(FindField(text, ResolveQuoteToken(left), ResolveQuoteToken(right)).text);
 }
 
 int ReadPageNumber(std::string_view page, std::string_view left, std::string_view right) {

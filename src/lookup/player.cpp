@@ -35,33 +35,6 @@ const PageMarkers& Fields() {
   return kMarkers;
 }
 
-int Read(std::string_view page, const Markers& markers) {
-  return ReadPageNumber(page, markers.left, markers.right);
-}
-
-// Whether the page holds a field: its left marker, and its right marker after that.
-bool Holds(std::string_view page, const Markers& markers) {
-  const int left = FindText(page, markers.left, 1, true);
-  if (left == -1) return false;
-  const std::string_view tail =
-      page.substr(static_cast<std::size_t>(left - 1) + markers.left.size());
-  return FindText(tail, markers.right, 1, true) != -1;
-}
-
-// Whether a page that ended early lacks a field the lookup reads: then its zeros would be
-// guesses, not the player's numbers.
-bool LacksAField(std::string_view page, int powerOnly) {
-  const PageMarkers& fields = Fields();
-  for (const Markers* field : {&fields.baseScore, &fields.winRateBonus, &fields.winsBonus}) {
-    if (!Holds(page, *field)) return true;
-  }
-  if (powerOnly == 1) return false;
-  for (const Markers* field : {&fields.likes, &fields.soloRank, &fields.duoRank}) {
-    if (!Holds(page, *field)) return true;
-  }
-  return false;
-}
-
 // Decodes the page as the fetch reads it, in the fetch's own buffer (the bytes up to the first
 // zero, as BytesToText would cut them), so the raw page and the decoded one are never both held.
 class DecodingSink final : public BodySink {
@@ -84,25 +57,37 @@ class DecodingSink final : public BodySink {
   bool sawBytes_ = false;
 };
 
+// One search of each field's markers gives both the field's number and whether the field is on
+// the page.
 PlayerRecord RecordFromPage(std::string_view page, bool noBody, bool cutShort, int powerOnly) {
   const PageMarkers& fields = Fields();
+  // Whether a field the lookup reads lacks its markers: on a page that ended early its zero
+  // would be a guess, not the player's number.
+  bool lacksAField = false;
+  const auto read = [&](const Markers& markers) {
+    const FoundField found = FindField(page, markers.left, markers.right);
+    lacksAField = lacksAField || !found.whole;
+    return found;
+  };
+
   PlayerRecord record;
-  if (powerOnly != 1) record.likes = Read(page, fields.likes);
-  record.scoreParts.baseScore = Read(page, fields.baseScore);
-  record.scoreParts.winRateBonus = Read(page, fields.winRateBonus);
-  record.scoreParts.winsBonus = Read(page, fields.winsBonus);
+  if (powerOnly != 1) record.likes = TextToInt(read(fields.likes).text);
+  const FoundField baseScore = read(fields.baseScore);
+  record.scoreParts.baseScore = TextToInt(baseScore.text);
+  record.scoreParts.winRateBonus = TextToInt(read(fields.winRateBonus).text);
+  record.scoreParts.winsBonus = TextToInt(read(fields.winsBonus).text);
   if (powerOnly != 1) {
-    record.ranks.soloRank = Read(page, fields.soloRank);
-    record.ranks.duoRank = Read(page, fields.duoRank);
+    record.ranks.soloRank = TextToInt(read(fields.soloRank).text);
+    record.ranks.duoRank = TextToInt(read(fields.duoRank).text);
   }
   const ScoreParts& parts = record.scoreParts;
   record.power = PowerText(parts.baseScore, parts.winRateBonus, parts.winsBonus);
 
   if (noBody) {
     record.outcome = LookupOutcome::kNoResponse;
-  } else if (cutShort && LacksAField(page, powerOnly)) {
+  } else if (cutShort && lacksAField) {
     record.outcome = LookupOutcome::kIncomplete;
-  } else if (FindText(page, fields.baseScore.left, 1, true) == -1) {
+  } else if (!baseScore.left) {
     record.outcome = LookupOutcome::kNotFound;
   } else {
     record.outcome = LookupOutcome::kFound;

@@ -1,6 +1,6 @@
-// Implementation details only, past this point: the page-to-record step of a lookup on its own,
-// for the tests, the fuzz harness and the benchmarks. The programs look players up through
-// QueryPlayer.
+// The page-to-record step of a lookup on its own, for a body already fetched: what the tests, the
+// fuzz harness and the benchmarks read pages with. The programs look players up through
+// QueryPlayer (player.h), which fetches and reads in one pass.
 #pragma once
 
 #include "lookup/player.h"

@@ -39,6 +39,9 @@ class RegexMatcher {
   virtual bool Run(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
                    bool multiline = true, bool global = true);
 
+  // Does nothing, and nothing calls it: a placeholder that holds the fourth place among the
+  // virtual operations, so the operations after it keep their places in the class's table of
+  // virtual functions.
   virtual void Reserved();
 
   // The pattern of the last Run; empty before the first.

@@ -17,42 +17,13 @@
 #include "regex/match_table.h"
 #include "regex/regex_matcher.h"
 #include "regex/standard_regex.h"
+#include "win/automation.h"
 #include "win/com.h"
 
 namespace pelmora {
 namespace {
 
 using DispatchPtr = ComPtr<IDispatch>;
-
-// Owns a VARIANT and whatever it holds (a BSTR, an object reference); move-only.
-class Variant {
- public:
-  Variant() { VariantInit(&v_); }
-  ~Variant() { VariantClear(&v_); }
-  Variant(Variant&& other) noexcept : v_(other.v_) { VariantInit(&other.v_); }
-  Variant& operator=(Variant&&) = delete;
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-
-  VARIANT* Get() { return &v_; }
-  const VARIANT& Ref() const { return v_; }
-
- private:
-  VARIANT v_;
-};
-
-// Owns the strings a failed Invoke may leave in its EXCEPINFO.
-struct ExceptionInfo {
-  EXCEPINFO info{};
-  ExceptionInfo() = default;
-  ExceptionInfo(const ExceptionInfo&) = delete;
-  ExceptionInfo& operator=(const ExceptionInfo&) = delete;
-  ~ExceptionInfo() {
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
-  }
-};
 
 Variant TextVariant(std::string_view text) {
   const std::u16string wide = GbkToUtf16(text);

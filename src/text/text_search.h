@@ -1,7 +1,8 @@
-// Implementation details only, past this point: the search behind FindText, ReplaceSubtext and
-// SplitText. It finds what the plain character-stepping walk finds (a cursor that moves two bytes
-// from a byte of 0x80 or above and one otherwise, comparing at every stop), but jumps between
-// candidates with memchr and settles afterwards whether a candidate starts a character.
+// CharacterSearch, the search behind FindText, ReplaceSubtext and SplitText, and the byte tests it
+// shares with them. It finds what the plain character-stepping walk finds (a cursor that moves two
+// bytes from a byte of 0x80 or above and one otherwise, comparing at every stop), but jumps between
+// candidates with memchr and settles afterwards whether a candidate starts a character. Code
+// outside src/text searches through those functions.
 #pragma once
 
 #include <cstddef>

@@ -32,18 +32,21 @@ int CountMissing(HDC dc, HFONT font, const std::wstring& drawn) {
 // The flags a static control with SS_LEFT | SS_NOPREFIX draws its text with.
 constexpr UINT kStaticTextFormat = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
-int WrappedHeight(HDC dc, HFONT font, std::wstring_view text, int width) {
+// The size of `text` as the control draws it, wrapped at word boundaries to `width`. A word wider
+// than `width` is not broken: the control cuts it at its edge, and the size is then wider than
+// `width`.
+SIZE WrappedSize(HDC dc, HFONT font, std::wstring_view text, int width) {
   const SelectedObject selected(dc, font);
   RECT needed{0, 0, width, 0};
   DrawTextW(dc, text.data(), static_cast<int>(text.size()), &needed,
             kStaticTextFormat | DT_CALCRECT);
-  return needed.bottom - needed.top;
+  return {needed.right - needed.left, needed.bottom - needed.top};
 }
 
 // How well a font meets the needs; a smaller score is better.
 struct Score {
   int missing = 0;   // characters without a glyph
-  int overflow = 0;  // pixels the tallest text runs past the height
+  int overflow = 0;  // pixels the worst text runs past the width and the height, added
 
   bool Meets() const { return missing == 0 && overflow == 0; }
   bool operator<(const Score& other) const {
@@ -54,8 +57,10 @@ struct Score {
 Score ScoreOf(HDC dc, HFONT font, const std::wstring& drawn, const FontNeeds& needs) {
   Score score{CountMissing(dc, font, drawn), 0};
   for (const std::wstring& text : needs.texts) {
-    score.overflow =
-        std::max(score.overflow, WrappedHeight(dc, font, text, needs.width) - needs.height);
+    const SIZE size = WrappedSize(dc, font, text, needs.width);
+    const int overflow = std::max(0, static_cast<int>(size.cx) - needs.width) +
+                         std::max(0, static_cast<int>(size.cy) - needs.height);
+    score.overflow = std::max(score.overflow, overflow);
   }
   return score;
 }

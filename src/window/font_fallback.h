@@ -2,7 +2,8 @@
 // hands back whatever it maps the request to, and that may lack glyphs the window needs (a CJK
 // face without Latin letters turns every digit of a report into a box), or draw lines too tall
 // for the control (an English Windows without 黑体 may hand back a face whose five lines of a
-// report overflow the label). Windows only.
+// report overflow the label), or draw a word too wide for it (a long run of digits, which a static
+// control cuts at its edge). Windows only.
 #pragma once
 
 #include <windows.h>
@@ -21,7 +22,8 @@ int CountMissingGlyphs(HFONT font, std::wstring_view text);
 
 // What a font must do for a control: have a glyph for every character of `characters`, and draw
 // each of `texts` within `width` × `height` as a left-aligned static control draws its text,
-// wrapped at word boundaries, a line per CR LF (no texts: any height will do).
+// wrapped at word boundaries, a line per CR LF, no word wider than `width` (no texts: any size
+// will do).
 struct FontNeeds {
   std::wstring_view characters;
   std::span<const std::wstring> texts;
@@ -33,7 +35,8 @@ struct FontNeeds {
 // Otherwise the same font (height and every other field kept) in the first face that does: the
 // faces of `preferredFaces` in their order, then the installed faces of the wanted character set
 // in the order the system lists them. Where none does, the face missing the fewest glyphs, and of
-// those the one whose texts are the shortest; the wanted font wins a tie.
+// those the one whose worst text runs the fewest pixels past the width and the height together;
+// the wanted font wins a tie.
 Font CreateFontFor(const LOGFONTW& wanted, const FontNeeds& needs,
                    std::span<const std::wstring_view> preferredFaces = {});
 

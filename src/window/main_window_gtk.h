@@ -1,7 +1,10 @@
 // The main window with GTK 4: the controls of controls/window_layout.h over the background
 // picture, with the caption and icon of the Win32 window, and the Controls the query command, the
 // server list and the fetch work on. main_window_win32.h is the same window, with the same public
-// surface, on Windows. Texts cross between GBK and GTK's UTF-8 here.
+// surface, on Windows. Texts cross between GBK and GTK's UTF-8 here. The window is built here
+// (main_window_gtk.cpp); its control operations are in main_window_controls_gtk.cpp, its look in
+// gtk_style.h, its widgets in control_widgets_gtk.h, its picture in window_picture_gtk.h and its
+// message in message_dialog_gtk.h.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -66,7 +69,6 @@ class MainWindow final : public Controls {
   void Forget();
   void AddCloseKeys();
   void CreateControls();
-  GtkWidget* NewBackground() const;
   // Places and sizes the controls, the client area and the patch at the text scale.
   void PlaceControls();
   // Sizes the label for its text `utf8`, and the group box, the client area and the patch around

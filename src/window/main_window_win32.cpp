@@ -6,16 +6,14 @@
 #include <algorithm>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "query/query_command.h"
-#include "query/report.h"
 #include "query/window_events.h"
 #include "window/background_picture.h"
-#include "window/font_fallback.h"
 #include "window/res/resource_ids.h"
+#include "window/window_fonts.h"
 
 namespace pelmora {
 
@@ -72,68 +70,6 @@ const wchar_t* Wide(const std::u16string& s) {
 std::wstring WideOfUtf8(std::string_view utf8) {
   const std::u16string text = Utf8ToUtf16(utf8);
   return std::wstring(text.begin(), text.end());
-}
-
-static_assert(kNormalWeight == FW_NORMAL && kGb2312CharSet == GB2312_CHARSET &&
-              kDefaultPrecision == OUT_DEFAULT_PRECIS && kDefaultPrecision == CLIP_DEFAULT_PRECIS &&
-              kStrokeOutPrecision == OUT_STROKE_PRECIS &&
-              kStrokeClipPrecision == CLIP_STROKE_PRECIS && kDefaultQuality == DEFAULT_QUALITY &&
-              kDraftQuality == DRAFT_QUALITY && kDefaultPitch == (DEFAULT_PITCH | FF_DONTCARE) &&
-              kVariablePitch == (VARIABLE_PITCH | FF_DONTCARE));
-
-LOGFONTW LogFontOf(const FontRequest& request) {
-  LOGFONTW font{};
-  font.lfHeight = -request.pixelHeight;
-  font.lfWeight = request.weight;
-  font.lfCharSet = request.charSet;
-  font.lfOutPrecision = request.outPrecision;
-  font.lfClipPrecision = request.clipPrecision;
-  font.lfQuality = request.quality;
-  font.lfPitchAndFamily = request.pitchAndFamily;
-  WideOfUtf8(request.face).copy(font.lfFaceName, LF_FACESIZE - 1);
-  return font;
-}
-
-std::wstring WideOf(std::string_view gbk) {
-  const std::u16string text = GbkToUtf16(gbk);
-  return std::wstring(text.begin(), text.end());
-}
-
-// Every printable ASCII character: what a name typed on any keyboard layout holds at least, and
-// the digits and signs of every number.
-std::string PrintableAscii() {
-  std::string all;
-  for (char c = ' '; c <= '~'; ++c) all += c;
-  return all;
-}
-
-// The label's faces in the order they are tried when the face the system gives for 黑体 lacks a
-// glyph or draws the report too tall, before any other installed GB2312 face.
-std::vector<std::wstring> LabelFaces() {
-  std::vector<std::wstring> faces;
-  for (std::string_view face : kReportFaces) faces.push_back(WideOfUtf8(face));
-  return faces;
-}
-
-// What the label may show: every report layout and outcome around a name of ASCII characters.
-std::wstring LabelTexts() {
-  std::string shown = PrintableAscii();
-  PlayerRecord record;
-  for (LookupOutcome outcome : {LookupOutcome::kFound, LookupOutcome::kNotFound,
-                                LookupOutcome::kNoResponse, LookupOutcome::kIncomplete}) {
-    record.outcome = outcome;
-    for (ReportLayout layout : {ReportLayout::kFull, ReportLayout::kPowerOnly}) {
-      shown += BuildReport("", record, layout);
-    }
-  }
-  return WideOf(shown);
-}
-
-// The full reports the label must show whole.
-std::vector<std::wstring> ReportsToFitWide() {
-  std::vector<std::wstring> reports;
-  for (const Text& report : ReportsToFit(kSizingName)) reports.push_back(WideOf(report));
-  return reports;
 }
 
 // The text of a window or control, as it holds it.
@@ -345,7 +281,7 @@ void MainWindow::SetFonts() {
   // Both fonts are asked for as described; where the face the system gives lacks a glyph for
   // something the controls show, or draws the label's longest report taller than the label,
   // another face of the same character set that does neither stands in, at the same height.
-  std::wstring controlTexts = WideOf(PrintableAscii());  // what can be typed into the name box
+  std::wstring controlTexts;
   for (Control c : {Control::分组框1, Control::选择框1, Control::编辑框1, Control::按钮1}) {
     const std::u16string text = WindowTextOf(controls_[Index(c)]);
     controlTexts.append(text.begin(), text.end());
@@ -359,16 +295,11 @@ void MainWindow::SetFonts() {
     SendMessageW(serverBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
     controlTexts += item.c_str();
   }
-  // The label's font must also draw the longest report within the label.
+  // The label's font must also draw the longest reports within the label.
   RECT label{};
   GetClientRect(controls_[Index(Control::标签1)], &label);
-  const std::wstring labelTexts = LabelTexts();
-  const std::vector<std::wstring> longest = ReportsToFitWide();
-  const std::vector<std::wstring> faces = LabelFaces();
-  const std::vector<std::wstring_view> faceViews(faces.begin(), faces.end());
-  labelFont_ = CreateFontFor(LogFontOf(kReportFont),
-                             {labelTexts, longest, label.right, label.bottom}, faceViews);
-  uiFont_ = CreateFontFor(LogFontOf(kControlFont), controlTexts);
+  labelFont_ = CreateLabelFont(label.right, label.bottom);
+  uiFont_ = CreateControlFont(controlTexts);
   for (const ControlRow& row : kWindowLayout) {
     HFONT font = row.control == Control::标签1 ? labelFont_.get() : uiFont_.get();
     SendMessageW(controls_[Index(row.control)], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -152,34 +152,66 @@ TEST(CreateFontForTest, PicksAFaceThatCoversAndFits) {
   const std::vector<std::wstring> texts = {
       WideOf(BuildReport("Quillfen", FoundRecord(INT_MIN, "-6442450944"), ReportLayout::kFull))};
   const std::wstring_view preferTw[] = {L"AR PL UMing TW"};
+  // The report's score line starts with a word of 47 digits and signs: 378 px in AR PL UMing,
+  // 407 px in WenQuanYi Micro Hei, wider than the 328-px label in both (and 376 px in the 21-px
+  // face of one test prefix, whose lines run 19 px past an 86-px box).
   const struct {
     const char* what;
     const wchar_t* face;
-    int height;  // of the box the texts must fit
+    int width, height;  // of the box the texts must fit (no height: no texts)
     std::span<const std::wstring_view> preferred;
     const wchar_t* chosen;  // the face asked for in the font returned
   } cases[] = {
-      {"a face that covers and fits is kept", L"AR PL UMing CN", 86, {}, L"AR PL UMing CN"},
-      {"the preferred faces come first", L"WenQuanYi Micro Hei", 86, preferTw, L"AR PL UMing TW"},
+      {"a face that covers and fits is kept", L"AR PL UMing CN", 400, 86, {}, L"AR PL UMing CN"},
+      {"the preferred faces come first", L"WenQuanYi Micro Hei", 400, 86, preferTw,
+       L"AR PL UMing TW"},
       {"then the installed ones, in the system's order",
        L"WenQuanYi Micro Hei",
+       400,
        86,
        {},
        L"AR PL UMing CN"},
-      {"too tall, and without Latin letters", L"Droid Sans Fallback", 86, {}, L"AR PL UMing CN"},
+      {"too tall, and without Latin letters",
+       L"Droid Sans Fallback",
+       400,
+       86,
+       {},
+       L"AR PL UMing CN"},
       // Five lines never fit 40 px: covering wins, then the least overflow (16-px lines).
       {"where nothing fits, the best-covering face",
        L"Droid Sans Fallback",
+       400,
        40,
        {},
        L"AR PL UMing CN"},
       {"where nothing fits, a covering request is kept",
        L"AR PL UMing TW",
+       400,
        40,
+       {},
+       L"AR PL UMing TW"},
+      // Its lines fit the height only because the wide word is not wrapped: the word is cut.
+      {"a word wider than the box gives way to a face where it fits",
+       L"WenQuanYi Micro Hei",
+       390,
+       200,
+       {},
+       L"AR PL UMing CN"},
+      {"where no face fits the word, the least overflow",
+       L"WenQuanYi Micro Hei",
+       328,
+       86,
+       {},
+       L"AR PL UMing CN"},
+      {"where no face fits the word, a request with the least overflow is kept",
+       L"AR PL UMing TW",
+       328,
+       86,
        {},
        L"AR PL UMing TW"},
       {"nothing to fit: glyphs alone decide",
        L"WenQuanYi Micro Hei",
+       328,
        0,
        {},
        L"WenQuanYi Micro Hei"},
@@ -189,8 +221,8 @@ TEST(CreateFontForTest, PicksAFaceThatCoversAndFits) {
     const LOGFONTW request = LabelLikeRequest(c.face);
     const FontNeeds needs{
         characters,
-        c.height > 0 ? std::span<const std::wstring>(texts) : std::span<const std::wstring>(), 328,
-        c.height};
+        c.height > 0 ? std::span<const std::wstring>(texts) : std::span<const std::wstring>(),
+        c.width, c.height};
     Font chosen = CreateFontFor(request, needs, c.preferred);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(Utf8Of(FaceNameOf(chosen.get())), Utf8Of(c.chosen)) << FaceOf(chosen.get());

@@ -2,12 +2,12 @@
 """Photographs the main window after a full lookup of Quillfen on the local profile service.
 
 Runs the window test program's screenshot hold under a private Xvfb display, grabs the window's
-rectangle from the screen once the report is shown and writes it as a PNG (docs/window.png by
-default). Needs a built Windows tree (cmake --build --preset windows), Xvfb, Wine, the fonts
-scripts/setup.sh installs and Pillow (python3-pil).
+rectangle from the screen once the report is shown and writes it as a PNG to OUT. Without --out
+it rewrites the committed picture, docs/window.png. Needs a built Windows tree (cmake --build
+--preset windows), Xvfb, Wine, the fonts scripts/setup.sh installs and Pillow (python3-pil).
 
-    tests/window/take_screenshot.py [--build build/windows] [--out docs/window.png]
-                                    [--label-face FACE]
+    tests/window_win32/take_screenshot.py [--build build/windows] [--out OUT.png]
+                                          [--label-face FACE]
 
 --label-face maps the label's face (黑体, SimHei) to FACE instead of the usual 16-px stand-in, in a
 Wine prefix of its own: the window as a system that hands the label another face shows it.
@@ -57,11 +57,12 @@ def wait_for_rectangle(path, seconds, process):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=str(ROOT / "build" / "windows"))
-    parser.add_argument("--out", default=str(ROOT / "docs" / "window.png"))
+    parser.add_argument("--out", default=str(ROOT / "docs" / "window.png"),
+                        help="the PNG to write (default: the committed docs/window.png)")
     parser.add_argument("--label-face", help="the face 黑体 stands for (scripts/wine-fonts.sh)")
     args = parser.parse_args()
     build = Path(args.build).resolve()
-    tests = build / "tests" / "window" / "pelmora_window_tests.exe"
+    tests = build / "tests" / "window_win32" / "pelmora_window_tests.exe"
     if not tests.exists():
         sys.exit(f"{tests} is missing: build the Windows tree first")
 
@@ -72,7 +73,7 @@ def main():
         subprocess.run([ROOT / "tools" / "start_service.sh", port_file, pid_file], check=True)
         xvfb, display = start_display()
         try:
-            # The window tests' own Wine prefix, as tests/window/run_window_tests.sh sets it up;
+            # The window tests' own Wine prefix, as tests/window_win32/run_window_tests.sh sets it up;
             # unmanaged, the window gets its frame and caption drawn by Wine.
             prefix = build / "wineprefix-window"
             if args.label_face:

@@ -1,0 +1,20 @@
+#include "window/label_height_gtk.h"
+
+#include "window/gobject_ptr.h"
+#include "window/gtk_style.h"
+
+namespace pelmora {
+
+int LaidOutHeight(GtkWidget* label, const std::string& text, int width, double scale) {
+  const PangoFont font = ReportFont(scale);
+  const GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(label, text.c_str()));
+  pango_layout_set_font_description(layout.get(), font.get());
+  pango_layout_set_width(layout.get(), width * PANGO_SCALE);
+  pango_layout_set_wrap(layout.get(), gtk_label_get_wrap_mode(GTK_LABEL(label)));
+  int laidWidth = 0;
+  int laidHeight = 0;
+  pango_layout_get_pixel_size(layout.get(), &laidWidth, &laidHeight);
+  return laidHeight;
+}
+
+}  // namespace pelmora
