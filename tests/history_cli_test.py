@@ -42,8 +42,15 @@ def place(path):
 
 
 def run(arguments, env=None, stdin=subprocess.DEVNULL):
+    """Runs the program; `env` adds variables, or with a value of None removes one."""
+    environment = dict(os.environ)
+    for key, value in (env or {}).items():
+        if value is None:
+            environment.pop(key, None)
+        else:
+            environment[key] = value
     return subprocess.run(PROGRAM + arguments, stdin=stdin, capture_output=True, timeout=300,
-                          env=dict(os.environ, **(env or {})))
+                          env=environment)
 
 
 def history(*arguments, tz="UTC"):
@@ -127,6 +134,40 @@ class RecordingTest(unittest.TestCase):
                     with open(path, encoding="utf-8-sig", newline="") as f:
                         rows = list(csv.reader(f))[1:]
                 self.assertEqual([(r[2], r[3], r[4]) for r in rows], expected)
+
+    def test_default_places(self):
+        folder = os.path.join(self.folder.name, "places")
+        record = ["--record", "--host", self.service.host, "1", "Quillfen"]
+        named = os.path.join(folder, "named", "h.csv")
+        cases = [  # (the environment, where the row goes)
+            ({"PELMORA_HISTORY_FILE": place(named), "XDG_STATE_HOME": place(folder)}, named),
+        ]
+        if not under_wine():
+            cases += [
+                ({"PELMORA_HISTORY_FILE": None, "XDG_STATE_HOME": os.path.join(folder, "state")},
+                 os.path.join(folder, "state", "pelmora", "history.csv")),
+                ({"PELMORA_HISTORY_FILE": "", "XDG_STATE_HOME": "", "HOME": os.path.join(folder, "home")},
+                 os.path.join(folder, "home", ".local", "state", "pelmora", "history.csv")),
+            ]
+        else:
+            # The local application data folder of the Wine prefix's user.
+            with open(PROGRAM[0], encoding="utf-8") as script:
+                prefix = re.search(r'WINEPREFIX="([^"]+)"', script.read()).group(1)
+            user = os.environ.get("USER") or "root"
+            local = os.path.join(prefix, "drive_c", "users", user, "AppData", "Local")
+            cases.append(({"PELMORA_HISTORY_FILE": None}, os.path.join(local, "Pelmora", "history.csv")))
+        for env, path in cases:
+            with self.subTest(env=env):
+                if os.path.exists(path):
+                    os.remove(path)
+                result = run(record, env=env)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                with open(path, encoding="utf-8-sig") as f:
+                    self.assertEqual(f.read().count("Quillfen"), 1)
+                shown = run(["--history", "--json", "1", "Quillfen"], env=env)
+                self.assertEqual((shown.returncode, shown.stderr), (0, b""))
+                self.assertEqual(shown.stdout.count(b"\n"), 1)
+                os.remove(path)
 
     def test_unwritable_place(self):
         folder = os.path.join(self.folder.name, "in-the-way")
