@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "controls/memory_controls.h"
-#include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "local_service.h"
@@ -54,21 +53,6 @@ TEST(WindowEvents, EnterLooksTheNameUp) {
   window.texts[Control::编辑框1] = "Quillfen";
   OnNameBoxKeyDown(window, NameBoxKey::kEnter, host);
   EXPECT_EQ(GbkToUtf8(window.texts[Control::标签1]), FullReport("Quillfen"));
-}
-
-// The layout every window renders: the controls' places as the frame and the group box need.
-TEST(WindowLayout, ControlsLieInsideTheClientAreaAndTheLabelInsideTheGroupBox) {
-  for (const ControlRow& row : kWindowLayout) {
-    SCOPED_TRACE(std::string(row.id));
-    EXPECT_GE(row.place.left, 0);
-    EXPECT_GE(row.place.top, 0);
-    EXPECT_LE(row.place.left + row.place.width, kClientWidth);
-    EXPECT_LE(row.place.top + row.place.height, kClientHeight);
-  }
-  const PixelRect& group = RowOf(Control::分组框1).place;
-  const PixelRect& label = RowOf(Control::标签1).place;
-  EXPECT_LE(label.left + label.width, group.left + group.width);
-  EXPECT_LE(label.top + label.height, group.top + group.height);
 }
 
 }  // namespace

@@ -1,12 +1,25 @@
-// The window scenarios both window test programs run: queries through the real window as a user
-// starts them, changes made while a page is read, a query nested in another, a close during the
-// read, and the same reports as pelmora-cli. Each platform drives its window through a
-// WindowDriver; the scenarios are written once here.
+// The window scenarios both window test programs run: the window as it opens, the control
+// operations, queries through the real window as a user starts them, changes made while a page is
+// read, a query nested in another, a close during the read, and the same reports as pelmora-cli.
+// Each platform drives its window through a WindowDriver; the scenarios, and the fixtures both
+// programs need (the controls' places, the widest reports, a service nobody may call), are written
+// once here.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,8 +27,12 @@
 
 #include "cli/cli.h"
 #include "controls/controls.h"
+#include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "expected_reports.h"
+#include "local_service.h"
+#include "lookup/player.h"
+#include "query/report.h"
 
 namespace pelmora {
 
@@ -58,7 +75,172 @@ class WindowDriver {
   }
 };
 
+// A window test fixture whose tests need the local profile service: each skips where no service
+// was started for the run, and fails where one was named but cannot be found.
+template <typename WindowTest>
+class NeedsLocalService : public WindowTest {
+ protected:
+  void SetUp() override {
+    REQUIRE_LOCAL_SERVICE(host);
+    WindowTest::SetUp();
+  }
+};
+
+// A listening loopback socket that stands for a profile service nobody may call.
+class SilentService {
+ public:
+  SilentService() {
+#ifdef _WIN32
+    WSADATA data;
+    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+#endif
+    socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof(at));
+    ::listen(socket_, 4);
+#ifdef _WIN32
+    int length = sizeof(at);
+#else
+    socklen_t length = sizeof(at);
+#endif
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&at), &length);
+    port_ = ntohs(at.sin_port);
+  }
+  SilentService(const SilentService&) = delete;
+  SilentService& operator=(const SilentService&) = delete;
+  ~SilentService() {
+#ifdef _WIN32
+    closesocket(socket_);
+    if (started_) WSACleanup();
+#else
+    ::close(socket_);
+#endif
+  }
+  std::string host() const {
+    return "127.0.0.1:" + std::to_string(port_);
+  }
+  // Whether a connection waits to be accepted.
+  bool WasCalled() const {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(socket_, &ready);
+    timeval now{0, 0};
+    return ::select(static_cast<int>(socket_) + 1, &ready, nullptr, nullptr, &now) > 0;
+  }
+
+ private:
+#ifdef _WIN32
+  bool started_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+#else
+  int socket_ = -1;
+#endif
+  int port_ = 0;
+};
+
+// Each control's place in the client area (left, top, width, height) at a scale of 1, worked out
+// by hand, and its text as the window opens.
+struct ControlAtStart {
+  Control control;
+  PixelRect place;
+  const char* text;  // UTF-8
+};
+
+inline constexpr ControlAtStart kControlsAtStart[] = {
+    {Control::分组框1, {3, 85, 352, 156}, "查询的名字："},
+    {Control::标签1, {15, 139, 328, 86}, ""},  // 12, 54 inside the group box
+    {Control::选择框1, {224, 82, 120, 16}, "只查战斗力"},
+    {Control::编辑框1, {10, 105, 147, 20}, "Quillfen"},
+    {Control::组合框1, {166, 105, 100, 20}, "艾欧尼亚"},
+    {Control::按钮1, {278, 105, 64, 20}, "查询"},
+};
+
+// A found player whose every number (the likes, the three parts of the score, both ranks) is
+// `value`, with the power `power`.
+inline PlayerRecord RecordWithEvery(int value, const char* power) {
+  PlayerRecord record;
+  record.outcome = LookupOutcome::kFound;
+  record.likes = value;
+  record.scoreParts = {value, value, value};
+  record.power = power;
+  record.ranks = {value, value};
+  return record;
+}
+
+// The widest numbers a page can give: every field the largest 32-bit number, or the smallest,
+// with the power their sum makes.
+inline PlayerRecord LargestRecord() {
+  return RecordWithEvery(INT_MAX, "6442450941");
+}
+inline PlayerRecord SmallestRecord() {
+  return RecordWithEvery(INT_MIN, "-6442450944");
+}
+
+// Reports beyond any of the service's players that the label must still show whole: the widest
+// numbers, and names as long as a name box takes, in each layout.
+struct NamedReport {
+  const char* what;
+  Text report;
+};
+
+inline std::vector<NamedReport> ReportsBeyondThePlayers() {
+  const std::string longName = PrintableAscii();
+  const Text longChineseName = Utf8ToGbk("风之子雾港旅人风之子雾港旅人风之子雾港旅人");
+  PlayerRecord notFound;
+  notFound.outcome = LookupOutcome::kNotFound;
+  return {
+      {"largest numbers", BuildReport("Quillfen", LargestRecord(), ReportLayout::kFull)},
+      {"smallest numbers", BuildReport("Quillfen", SmallestRecord(), ReportLayout::kFull)},
+      {"long name, power only", BuildReport(longName, SmallestRecord(), ReportLayout::kPowerOnly)},
+      {"long Chinese name, power only",
+       BuildReport(longChineseName, LargestRecord(), ReportLayout::kPowerOnly)},
+      {"long name, not found", BuildReport(longName, notFound, ReportLayout::kFull)},
+  };
+}
+
 namespace scenarios {
+
+// The window opens with the name Quillfen, no report, the box unticked and the first of the 24
+// servers selected.
+inline void StartsWithQuillfenAndTheFirstServer(WindowDriver& d) {
+  EXPECT_EQ(d.Name(), "Quillfen");
+  EXPECT_EQ(d.Label(), "");
+  EXPECT_FALSE(d.Ticked());
+  EXPECT_EQ(d.Operations().GetSelectedIndex(Control::组合框1), 0);
+  EXPECT_EQ(GbkToUtf8(d.Operations().GetControlText(Control::组合框1)), "艾欧尼亚");
+}
+
+// A selection beyond the last of the 24 servers selects the last; one below the first selects
+// nothing.
+inline void SelectionIsClampedToTheItems(WindowDriver& d) {
+  const struct {
+    int set;
+    int expected;
+  } cases[] = {{5, 5}, {0, 0}, {23, 23}, {24, 23}, {1000, 23}, {-1, -1}, {-7, -1}};
+  for (const auto& c : cases) {
+    d.Operations().SetSelectedIndex(Control::组合框1, c.set);
+    EXPECT_EQ(d.Operations().GetSelectedIndex(Control::组合框1), c.expected) << "set " << c.set;
+  }
+}
+
+// GBK texts go in and come out unchanged; an added server goes last, never sorted; a click
+// ticks the box.
+inline void TextsCrossInGbkAndItemsGoLast(WindowDriver& d) {
+  Controls& window = d.Operations();
+  const Text name = Utf8ToGbk("玩家 Ω&1");  // Ω is in GBK too
+  window.SetControlText(Control::编辑框1, name);
+  EXPECT_EQ(window.GetControlText(Control::编辑框1), name);
+  window.AddItem(Control::组合框1, Utf8ToGbk("末尾"));
+  window.SetSelectedIndex(Control::组合框1, 24);
+  EXPECT_EQ(window.GetSelectedIndex(Control::组合框1), 24);
+  EXPECT_EQ(GbkToUtf8(window.GetControlText(Control::组合框1)), "末尾")
+      << "added last, never sorted";
+  EXPECT_EQ(window.IsChecked(Control::选择框1), 0);
+  d.Click(Control::选择框1);
+  EXPECT_EQ(window.IsChecked(Control::选择框1), 1);
+}
 
 // A click on 查询 and Enter in the name box each show the report the check box asks for.
 inline void QueriesShowTheReportTheBoxAsks(WindowDriver& d, const std::string& host) {

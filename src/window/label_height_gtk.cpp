@@ -1,7 +1,10 @@
 #include "window/label_height_gtk.h"
 
+#include <algorithm>
+
 #include "window/gobject_ptr.h"
 #include "window/gtk_style.h"
+#include "window/scaled_layout.h"
 
 namespace pelmora {
 
@@ -15,6 +18,19 @@ int LaidOutHeight(GtkWidget* label, const std::string& text, int width, double s
   int laidHeight = 0;
   pango_layout_get_pixel_size(layout.get(), &laidWidth, &laidHeight);
   return laidHeight;
+}
+
+GrownPlaces GrownAroundLabel(int labelHeight, double scale) {
+  GrownPlaces grown;
+  grown.label = Scaled(RowOf(Control::标签1).place, scale);
+  grown.label.height = labelHeight;
+  grown.group = Scaled(RowOf(Control::分组框1).place, scale);
+  const int labelInGroup = grown.label.top - grown.group.top;
+  grown.group.height = std::max(grown.group.height, labelInGroup + labelHeight + Scaled(4, scale));
+  grown.clientWidth = Scaled(kClientWidth, scale);
+  grown.clientHeight = std::max(Scaled(kClientHeight, scale),
+                                grown.group.top + grown.group.height + Scaled(10, scale));
+  return grown;
 }
 
 }  // namespace pelmora

@@ -209,21 +209,16 @@ void MainWindow::PlaceControls() {
 void MainWindow::FitLabel(const std::string& utf8) {
   // A report of numbers far beyond any player's, or of a long name, takes more lines: the label
   // grows for it, and the window with it, so that no line is lost.
-  const ControlRow& labelRow = RowOf(Control::标签1);
-  const ControlRow& groupRow = RowOf(Control::分组框1);
-  const PixelRect labelPlace = Scaled(labelRow.place, scale_);
-  const PixelRect groupPlace = Scaled(groupRow.place, scale_);
   GtkWidget* label = controls_[Index(Control::标签1)];
-  const int needed = utf8.empty() ? 0 : LaidOutHeight(label, utf8, labelPlace.width, scale_);
+  const int width = Scaled(RowOf(Control::标签1).place, scale_).width;
+  const int needed = utf8.empty() ? 0 : LaidOutHeight(label, utf8, width, scale_);
   labelHeight_ = std::max(baseLabelHeight_, needed);
-  gtk_widget_set_size_request(label, labelPlace.width, labelHeight_);
-  const int labelInGroup = labelPlace.top - groupPlace.top;
-  const int groupHeight =
-      std::max(groupPlace.height, labelInGroup + labelHeight_ + Scaled(4, scale_));
-  gtk_widget_set_size_request(controls_[Index(Control::分组框1)], groupPlace.width, groupHeight);
-  clientWidth_ = Scaled(kClientWidth, scale_);
-  clientHeight_ =
-      std::max(Scaled(kClientHeight, scale_), groupPlace.top + groupHeight + Scaled(10, scale_));
+  const GrownPlaces grown = GrownAroundLabel(labelHeight_, scale_);
+  gtk_widget_set_size_request(label, grown.label.width, grown.label.height);
+  gtk_widget_set_size_request(controls_[Index(Control::分组框1)], grown.group.width,
+                              grown.group.height);
+  clientWidth_ = grown.clientWidth;
+  clientHeight_ = grown.clientHeight;
   gtk_widget_set_size_request(area_, clientWidth_, clientHeight_);
 
   const ControlRow& boxRow = RowOf(Control::选择框1);

@@ -20,9 +20,11 @@
 #include "local_service.h"
 #include "main_context.h"
 #include "query/report.h"
+#include "window/label_height_gtk.h"
 #include "window/main_window_gtk.h"
 #include "window/scaled_layout.h"
 #include "window/window_art.h"
+#include "window/window_picture_gtk.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/extensions/XTest.h>
@@ -268,14 +270,7 @@ class DesktopTest : public ::testing::Test {
   }
 
   void Open(const std::string& host = kRefusingHost) {
-    window_.reset();
-    window_ = std::make_unique<MainWindow>(host);
-    ASSERT_TRUE(window_->IsOpen());
-    window_->Show();
-    ASSERT_TRUE(PumpUntil([&] {
-      return gtk_widget_get_mapped(GTK_WIDGET(window_->Handle())) &&
-             gtk_widget_get_width(Of(Control::按钮1)) > 0;
-    }));
+    OpenMainWindow(window_, host);
     Settle();
   }
 
@@ -466,14 +461,39 @@ TEST(ScaledLayoutTest, LengthsInTheStyleSheetScaleAndRound) {
   }
 }
 
-// --- The picture ------------------------------------------------------------------------------
-
-GObjectPtr<GdkTexture> TextureOf(const unsigned char* data, std::size_t size) {
-  GBytes* bytes = g_bytes_new_static(data, size);
-  GdkTexture* texture = gdk_texture_new_from_bytes(bytes, nullptr);
-  g_bytes_unref(bytes);
-  return GObjectPtr<GdkTexture>(texture);
+std::string TextOf(const PixelRect& r) {
+  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.width) + ", " + std::to_string(r.height) + "}";
 }
+
+// The label grown to a height, and what follows it down: the group box keeps 4 pixels below the
+// label, the client area 10 below the group box, each at least the layout's (at 1.5: 6 and 15).
+TEST(ScaledLayoutTest, GroupBoxAndClientAreaFollowTheLabelDown) {
+  const struct {
+    int labelHeight;
+    double scale;
+    PixelRect label, group;
+    int clientWidth, clientHeight;
+  } cases[] = {
+      {86, 1.0, {15, 139, 328, 86}, {3, 85, 352, 156}, 361, 251},
+      {98, 1.0, {15, 139, 328, 98}, {3, 85, 352, 156}, 361, 251},  // 54 + 98 + 4 is 156
+      {99, 1.0, {15, 139, 328, 99}, {3, 85, 352, 157}, 361, 252},
+      {120, 1.0, {15, 139, 328, 120}, {3, 85, 352, 178}, 361, 273},
+      {107, 1.25, {19, 174, 410, 107}, {4, 106, 440, 195}, 451, 314},
+      {129, 1.5, {23, 209, 492, 129}, {5, 128, 528, 234}, 542, 377},
+      {160, 1.5, {23, 209, 492, 160}, {5, 128, 528, 247}, 542, 390},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.labelHeight << " pixels at " << c.scale);
+    const GrownPlaces grown = GrownAroundLabel(c.labelHeight, c.scale);
+    EXPECT_EQ(TextOf(grown.label), TextOf(c.label));
+    EXPECT_EQ(TextOf(grown.group), TextOf(c.group));
+    EXPECT_EQ(grown.clientWidth, c.clientWidth);
+    EXPECT_EQ(grown.clientHeight, c.clientHeight);
+  }
+}
+
+// --- The picture ------------------------------------------------------------------------------
 
 std::vector<guchar> PixelsOf(GdkTexture* texture) {
   const int width = gdk_texture_get_width(texture);
@@ -513,6 +533,30 @@ TEST(PictureTest, TwiceTheSizeAndTheSameArt) {
     }
   }
   EXPECT_LT(difference / (3.0 * width * height), 3.0) << "mean difference per channel";
+}
+
+// The smaller picture (501 x 559) while it has a pixel for each device pixel of the client area,
+// else the larger one where there is one.
+TEST(PictureTest, TheLargerPictureWhereTheSmallerWouldStretch) {
+  const auto small = TextureOf(kBackgroundJpeg, kBackgroundJpegSize);
+  const auto large = TextureOf(kBackgroundJpeg2x, kBackgroundJpeg2xSize);
+  ASSERT_TRUE(small && large);
+  const struct {
+    int width, height, deviceScale;
+    bool withLarge;
+    bool expectLarge;
+  } cases[] = {
+      {361, 251, 1, true, false}, {451, 314, 1, true, false},  {501, 559, 1, true, false},
+      {502, 251, 1, true, true},  {361, 560, 1, true, true},   {542, 377, 1, true, true},
+      {361, 251, 2, true, true},  {542, 377, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.deviceScale
+                                    << (c.withLarge ? "" : ", no larger picture"));
+    GdkTexture* chosen = PictureFor(c.width, c.height, c.deviceScale, small.get(),
+                                    c.withLarge ? large.get() : nullptr);
+    EXPECT_EQ(chosen, c.expectLarge ? large.get() : small.get());
+  }
 }
 
 // The picture drawn is the one with at least a pixel for each pixel of the client area, on the

@@ -1,13 +1,8 @@
 // Opens the real GTK main window on an Xvfb display and drives it as a user does: pointer presses
 // and keys go in as X input events (XTest), so they travel through GTK's own event handling to the
 // window's widgets. Queries go to the local profile service that CTest starts.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -181,33 +176,6 @@ class XInput {
   Display* display_;
 };
 
-// A listening socket that stands for a profile service nobody may call.
-class SilentService {
- public:
-  SilentService() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof(at));
-    ::listen(socket_, 4);
-    socklen_t length = sizeof(at);
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&at), &length);
-    port_ = ntohs(at.sin_port);
-  }
-  SilentService(const SilentService&) = delete;
-  SilentService& operator=(const SilentService&) = delete;
-  ~SilentService() { ::close(socket_); }
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-  bool WasCalled() const {
-    pollfd ready{socket_, POLLIN, 0};
-    return ::poll(&ready, 1, 0) > 0;
-  }
-
- private:
-  int socket_;
-  int port_ = 0;
-};
-
 std::string Utf8(std::string_view gbk) {
   return GbkToUtf8(gbk);
 }
@@ -230,14 +198,7 @@ class MainWindowTest : public ::testing::Test, public WindowDriver {
   }
 
   void Open(const std::string& host) override {
-    window_.reset();
-    window_ = std::make_unique<MainWindow>(host);
-    ASSERT_TRUE(window_->IsOpen());
-    window_->Show();
-    ASSERT_TRUE(PumpUntil([&] {
-      return gtk_widget_get_mapped(GTK_WIDGET(window_->Handle())) &&
-             gtk_widget_get_width(Of(Control::按钮1)) > 0;
-    }));
+    OpenMainWindow(window_, host);
     Settle();
   }
 
@@ -347,35 +308,39 @@ TEST_F(MainWindowTest, IconIs48By48FromTheProgram) {
   XFree(data);
 }
 
-struct ControlCase {
-  Control control;
-  GType (*type)();
-  int left, top, width, height;  // in the client area; height 0: the label's, measured
-  const char* text;
-};
+// The widget each control is.
+GType WidgetTypeOf(Control control) {
+  switch (control) {
+    case Control::分组框1:
+      return GTK_TYPE_FRAME;
+    case Control::标签1:
+      return GTK_TYPE_LABEL;
+    case Control::选择框1:
+      return GTK_TYPE_CHECK_BUTTON;
+    case Control::编辑框1:
+      return GTK_TYPE_ENTRY;
+    case Control::组合框1:
+      return GTK_TYPE_DROP_DOWN;
+    case Control::按钮1:
+      return GTK_TYPE_BUTTON;
+  }
+  return G_TYPE_INVALID;
+}
 
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
-  const ControlCase cases[] = {
-      {Control::分组框1, gtk_frame_get_type, 3, 85, 352, 156, "查询的名字："},
-      // 12, 54 inside the group box.
-      {Control::标签1, gtk_label_get_type, 15, 139, 328, 0, ""},
-      {Control::选择框1, gtk_check_button_get_type, 224, 82, 120, 16, "只查战斗力"},
-      {Control::编辑框1, gtk_entry_get_type, 10, 105, 147, 20, "Quillfen"},
-      {Control::组合框1, gtk_drop_down_get_type, 166, 105, 100, 20, "艾欧尼亚"},
-      {Control::按钮1, gtk_button_get_type, 278, 105, 64, 20, "查询"},
-  };
-  for (const ControlCase& c : cases) {
+  for (const ControlAtStart& c : kControlsAtStart) {
     GtkWidget* widget = Of(c.control);
     SCOPED_TRACE(c.text);
     ASSERT_NE(widget, nullptr);
-    EXPECT_TRUE(G_TYPE_CHECK_INSTANCE_TYPE(widget, c.type()));
+    EXPECT_TRUE(G_TYPE_CHECK_INSTANCE_TYPE(widget, WidgetTypeOf(c.control)));
     EXPECT_TRUE(gtk_widget_get_visible(widget));
     const graphene_rect_t place = PlaceOf(widget);
-    EXPECT_EQ(place.origin.x, c.left);
-    EXPECT_EQ(place.origin.y, c.top);
-    EXPECT_EQ(place.size.width, c.width);
-    if (c.height != 0 && c.control != Control::分组框1) {
-      EXPECT_EQ(place.size.height, c.height);
+    EXPECT_EQ(place.origin.x, c.place.left);
+    EXPECT_EQ(place.origin.y, c.place.top);
+    EXPECT_EQ(place.size.width, c.place.width);
+    // The label and the group box may be taller: below.
+    if (c.control != Control::标签1 && c.control != Control::分组框1) {
+      EXPECT_EQ(place.size.height, c.place.height);
     }
     EXPECT_EQ(TextOf(c.control), c.text);
   }
@@ -389,41 +354,24 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
 }
 
 TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
-  EXPECT_EQ(TextOf(Control::编辑框1), "Quillfen");
-  EXPECT_EQ(TextOf(Control::标签1), "");
-  EXPECT_FALSE(Ticked());
+  scenarios::StartsWithQuillfenAndTheFirstServer(*this);
   GtkDropDown* servers = GTK_DROP_DOWN(Of(Control::组合框1));
   EXPECT_EQ(g_list_model_get_n_items(gtk_drop_down_get_model(servers)), 24u);
   EXPECT_EQ(gtk_drop_down_get_selected(servers), 0u);
-  EXPECT_EQ(TextOf(Control::组合框1), "艾欧尼亚");
 }
 
 // --- The control operations -----------------------------------------------------------------
 
 TEST_F(MainWindowTest, SelectionIsClampedToTheItems) {
-  const struct {
-    int set;
-    int expected;
-  } cases[] = {{5, 5}, {0, 0}, {23, 23}, {24, 23}, {1000, 23}, {-1, -1}, {-7, -1}};
-  for (const auto& c : cases) {
-    window_->SetSelectedIndex(Control::组合框1, c.set);
-    EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), c.expected) << "set " << c.set;
-  }
+  scenarios::SelectionIsClampedToTheItems(*this);
+  window_->SetSelectedIndex(Control::组合框1, -1);
   window_->AddItem(Control::组合框1, "x");
   EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), -1) << "adding an item selects nothing";
 }
 
 TEST_F(MainWindowTest, TextsCrossBetweenGbkAndUtf8) {
-  const Text name = Utf8ToGbk("玩家 Ω&1");  // Ω is in GBK too
-  window_->SetControlText(Control::编辑框1, name);
+  scenarios::TextsCrossInGbkAndItemsGoLast(*this);
   EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(Of(Control::编辑框1))), "玩家 Ω&1");
-  EXPECT_EQ(window_->GetControlText(Control::编辑框1), name);
-  window_->AddItem(Control::组合框1, Utf8ToGbk("末尾"));
-  window_->SetSelectedIndex(Control::组合框1, 24);
-  EXPECT_EQ(TextOf(Control::组合框1), "末尾") << "added last, never sorted";
-  EXPECT_EQ(window_->IsChecked(Control::选择框1), 0);
-  Click(Control::选择框1);
-  EXPECT_EQ(window_->IsChecked(Control::选择框1), 1);
 }
 
 TEST_F(MainWindowTest, NamesGbkCannotHoldReadAsTheWin32WindowReadsThem) {
@@ -599,13 +547,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheModalMessageAndSendsNothing) {
 
 // --- Queries against the local profile service ----------------------------------------------
 
-class QueryTest : public MainWindowTest {
- protected:
-  void SetUp() override {
-    REQUIRE_LOCAL_SERVICE(host);
-    MainWindowTest::SetUp();
-  }
-};
+using QueryTest = NeedsLocalService<MainWindowTest>;
 
 TEST_F(QueryTest, QueriesShowTheReportTheBoxAsks) {
   scenarios::QueriesShowTheReportTheBoxAsks(*this, LocalServiceHost());
@@ -682,43 +624,14 @@ TEST_F(QueryTest, EveryLineOfEveryReportShowsInTheLabel) {
   EXPECT_LE(group.origin.y + group.size.height, gtk_widget_get_height(client));
 }
 
-PlayerRecord FoundRecord(int likes, ScoreParts parts, const char* power, RankPair ranks) {
-  PlayerRecord record;
-  record.outcome = LookupOutcome::kFound;
-  record.likes = likes;
-  record.scoreParts = parts;
-  record.power = power;
-  record.ranks = ranks;
-  return record;
-}
-
-// Beyond the service's players: the longest numbers a 32-bit field gives and long names, as the
-// Win32 window's tests use. Every line shows in the label, in faces that have every character.
+// Beyond the service's players: the widest numbers a page gives and long names. Every line shows
+// in the label, which grows for them, in faces that have every character.
 TEST_F(MainWindowTest, ExtremeReportsFitTheLabel) {
-  constexpr int kMax = 2147483647;
-  constexpr int kMin = -2147483647 - 1;
-  const PlayerRecord largest = FoundRecord(kMax, {kMax, kMax, kMax}, "6442450941", {kMax, kMax});
-  const PlayerRecord smallest = FoundRecord(kMin, {kMin, kMin, kMin}, "-6442450944", {kMin, kMin});
-  PlayerRecord notFound;
-  notFound.outcome = LookupOutcome::kNotFound;
-  const std::string longName = PrintableAscii();
-  const std::string longChineseName = "风之子雾港旅人风之子雾港旅人风之子雾港旅人";
-  const struct {
-    const char* what;
-    Text report;
-  } cases[] = {
-      {"largest numbers", BuildReport("Quillfen", largest, ReportLayout::kFull)},
-      {"smallest numbers", BuildReport("Quillfen", smallest, ReportLayout::kFull)},
-      {"long name, power only", BuildReport(longName, smallest, ReportLayout::kPowerOnly)},
-      {"long Chinese name, power only",
-       BuildReport(Utf8ToGbk(longChineseName), largest, ReportLayout::kPowerOnly)},
-      {"long name, not found", BuildReport(longName, notFound, ReportLayout::kFull)},
-  };
   GtkWidget* label = Of(Control::标签1);
   GtkWidget* client = gtk_window_get_child(window_->Handle());
   const int ordinaryHeight = gtk_widget_get_height(label);
   const int ordinaryClientHeight = gtk_widget_get_height(client);
-  for (const auto& c : cases) {
+  for (const NamedReport& c : ReportsBeyondThePlayers()) {
     SCOPED_TRACE(c.what);
     window_->SetControlText(Control::标签1, c.report);
     ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_height(label) == window_->LabelHeight(); }));

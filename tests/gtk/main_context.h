@@ -1,5 +1,6 @@
 // What the GTK window tests share of driving the main context: running it until something holds
-// or until it falls quiet, and the start of a test program on a display with nothing that moves.
+// or until it falls quiet, opening the main window, and the start of a test program on a display
+// with nothing that moves.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,11 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <string>
+
+#include "controls/controls.h"
+#include "window/main_window_gtk.h"
 
 namespace pelmora {
 
@@ -36,6 +42,19 @@ inline void RunUntilQuiet(int quietTurns, std::chrono::milliseconds limit) {
       g_usleep(1000);
     }
   }
+}
+
+// Replaces `window` with a new main window asking the profile service at `host`, and runs the
+// main context until it is shown with its controls laid out.
+inline void OpenMainWindow(std::unique_ptr<MainWindow>& window, const std::string& host) {
+  window.reset();
+  window = std::make_unique<MainWindow>(host);
+  ASSERT_TRUE(window->IsOpen());
+  window->Show();
+  ASSERT_TRUE(PumpUntil([&] {
+    return gtk_widget_get_mapped(GTK_WIDGET(window->Handle())) &&
+           gtk_widget_get_width(window->ControlHandle(Control::按钮1)) > 0;
+  }));
 }
 
 // The body of a GTK test program's main: GoogleTest's flags, a display, and no blinking cursor

@@ -7,6 +7,15 @@
 # The desktop's settings apply as they are set: PELMORA_TEXT_SCALE=1.5 (the text scale, as
 # gtk-xft-dpi gives it), GDK_SCALE=2, GTK_THEME=Adwaita:dark.
 set -eu
+usage() {
+  echo "usage: tests/gtk/take_screenshot.sh [BUILD_DIR] [OUT.png]"
+  echo "  without OUT.png it rewrites the committed docs/window-linux.png"
+}
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  -*) usage >&2; exit 2 ;;
+esac
+if [ $# -gt 2 ]; then usage >&2; exit 2; fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${1:-}" ] && [ ! -f "$root/build/linux/CMakeCache.txt" ]; then
   (cd "$root" && cmake --preset linux >/dev/null)
