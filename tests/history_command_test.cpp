@@ -1,6 +1,6 @@
-// pelmora-cli's history through its command line: --record writes a row for a found lookup and
-// for nothing else, --history reads them back as text and JSON, and the options, places and exit
-// statuses around them. Lookups go to the local profile service.
+// pelmora-cli's history command through the command line: --record writes a row for a found
+// lookup and for nothing else, --history reads them back as text and JSON, and the options,
+// places and exit statuses around them. Lookups go to the local profile service.
 #include <gtest/gtest.h>
 
 #include <filesystem>
