@@ -5,8 +5,8 @@
 # hardening checks clang with its sanitizer and libFuzzer runtimes, valgrind and GNU time; Pillow
 # for the window's screenshot script; for the packages and their tests dpkg-dev (dependencies,
 # changelog), icoutils (the icon), lintian, desktop-file-utils, appstream (appstreamcli, for the
-# software-centre metadata), man-db, file, unzip, and gio (libglib2.0-bin) with xprop (x11-utils)
-# to open the packaged window from its menu entry.
+# software-centre metadata), man-db, file, unzip, devscripts (hardening-check), and gio
+# (libglib2.0-bin) with xprop (x11-utils) to open the packaged window from its menu entry.
 # fonts-arphic-uming and fonts-wqy-microhei are the faces the Wine prefixes draw the window with
 # (scripts/wine-fonts.sh), fonts-wine Wine's own (Marlett draws the caption buttons);
 # fonts-droid-fallback, a CJK font without Latin letters that ghostscript's library brings onto
@@ -19,7 +19,7 @@ packages="g++ cmake ninja-build pkg-config python3 curl
   wine wine64 xvfb xauth fonts-wine fonts-wqy-microhei fonts-arphic-uming fonts-droid-fallback
   clang libclang-rt-14-dev valgrind time python3-pil
   dpkg-dev icoutils lintian desktop-file-utils appstream man-db file unzip libglib2.0-bin
-  x11-utils dbus-daemon"
+  x11-utils dbus-daemon devscripts"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -225,6 +225,8 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
       {"empty", {}, 0, 0, false, 5},
       {"stall", {.timeout = milliseconds(1500)}, 0, 0, true, 6},
       {"huge", {.maxBody = 100000}, page.size(), 100000, true, 10},
+      // A body of exactly the bound is cut there too: the read stops without asking for more.
+      {"big?size=100000", {.maxBody = 100000}, page.size(), 100000, true, 10},
       {"trickle", {.maxReadTime = milliseconds(1500)}, bodyEnd, std::nullopt, true, 6},
   };
   for (const auto& c : cases) {
@@ -259,8 +261,13 @@ TEST_F(FetchTest, SaysWhenThePageWasCutOff) {
       {"reset-before-ranks", page.find("<div class=\"ranks\">")},
       {"reset-after-fields", page.find("<div id=\"footer\">")},
 #ifndef _WIN32
-      // WinINet under Wine takes a chunked body that stops without its last chunk for whole.
+      // WinINet under Wine takes a chunked body that stops without its last chunk for whole, and
+      // headers cut by a close for a whole answer with no body (which the lookup reads as no
+      // answer all the same).
       {"chunked-close-before-ranks", page.find("<div class=\"ranks\">")},
+      // Headers that stop and a connection that closes: no answer, although the close itself
+      // is orderly.
+      {"close-in-headers", 0},
 #endif
   };
   for (const auto& c : cases) {

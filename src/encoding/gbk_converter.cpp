@@ -12,9 +12,10 @@ namespace {
 constexpr std::size_t kForms = 0x10000;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
-// The most bytes of valid characters handed to the layer at once. glibc's iconv goes back over
-// the bytes before each character GBK lacks, so one long stretch full of them costs the square of
-// its length; pieces of this size keep that small.
+// A stretch of valid characters goes to the layer in pieces of this many bytes (and the rest of the
+// character where one straddles the mark). glibc's iconv goes back over the bytes before each
+// character GBK lacks, so one long stretch full of them costs the square of its length: a stretch
+// of 260 KB of Hangul takes seconds whole and milliseconds in such pieces.
 constexpr std::size_t kLayerPiece = 256;
 
 inline unsigned Byte(std::string_view s, std::size_t i) {
@@ -120,15 +121,15 @@ std::size_t GbkConverter::Convert(std::string_view in, char* out) {
 }
 
 // Converts what starts at in[at] with the layer and learns the forms it shows: a stretch of valid
-// characters below U+10000 (which stops at anything else), or one other sequence (a bad one, or a
-// character beyond U+FFFF) on its own. Each such piece converts alone as it would in the whole
-// text: a valid sequence stands for itself whatever follows, and a bad one ends, by the layer's
-// own rule, where its bytes stop fitting.
+// characters below U+10000 (which stops at anything else, or after kLayerPiece bytes), or one
+// other sequence (a bad one, or a character beyond U+FFFF) on its own. Each such piece converts
+// alone as it would in the whole text: a valid sequence stands for itself whatever follows, and a
+// bad one ends, by the layer's own rule, where its bytes stop fitting.
 std::size_t GbkConverter::ConvertThroughLayer(std::string_view in, std::size_t at, char* out,
                                               std::size_t& consumed) {
   std::size_t end = at;
-  for (std::size_t length = 0;
-       end < in.size() && Byte(in, end) >= 0x80 && ShortSequence(in, end, length) != 0;) {
+  for (std::size_t length = 0; end < in.size() && end - at < kLayerPiece && Byte(in, end) >= 0x80 &&
+                               ShortSequence(in, end, length) != 0;) {
     end += length;
   }
   bool lone = false;

@@ -226,11 +226,17 @@ HeaderList RequestHeaders(std::string_view url) {
   return list;
 }
 
-// A configured transfer, or null. The first request names its target itself; a redirect
-// target comes from the resolved Location, already in URL form.
+// Where a hop's request line takes its target from.
+enum class HopTarget {
+  kOwn,      // the first request: the target as WinINet writes it, given apart from the URL
+  kFromUrl,  // a redirect: the resolved Location, already in URL form
+};
+
+// A configured transfer to connectUrl, or null. `target` is sent as the request target when
+// the mode is kOwn, and unused otherwise.
 std::unique_ptr<Hop> StartHop(CURLM* multi, Receiver& receiver, std::string_view originalUrl,
-                              const std::string& connectUrl, const std::string* target,
-                              const FetchLimits& limits) {
+                              const std::string& connectUrl, HopTarget mode,
+                              std::string_view target, const FetchLimits& limits) {
   EasyHandle easy(curl_easy_init());
   HeaderList headers = RequestHeaders(originalUrl);
   if (!easy || !headers) return nullptr;
@@ -238,8 +244,9 @@ std::unique_ptr<Hop> StartHop(CURLM* multi, Receiver& receiver, std::string_view
   const long connectTimeout = static_cast<long>(
       std::clamp<std::chrono::milliseconds::rep>(limits.timeout.count(), 1, 0x7fffffff));
   bool ok = curl_easy_setopt(e, CURLOPT_URL, connectUrl.c_str()) == CURLE_OK;
-  if (target != nullptr) {
-    ok = ok && curl_easy_setopt(e, CURLOPT_REQUEST_TARGET, target->c_str()) == CURLE_OK;
+  if (mode == HopTarget::kOwn) {
+    const std::string ownTarget(target);  // libcurl copies it
+    ok = ok && curl_easy_setopt(e, CURLOPT_REQUEST_TARGET, ownTarget.c_str()) == CURLE_OK;
   }
   ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1}) == CURLE_OK &&
@@ -281,7 +288,8 @@ class CurlReader final : public BodyReader {
     const std::string authority = UrlHost(url) + ":" + std::to_string(ConnectPort(UrlPort(url)));
     const std::string target = RequestTarget(UrlPath(url));
     receiver_.requestUrl = ParsableUrl(authority, target);
-    hop_ = StartHop(multi_.get(), receiver_, url_, "http://" + authority + "/", &target, limits_);
+    hop_ = StartHop(multi_.get(), receiver_, url_, "http://" + authority + "/", HopTarget::kOwn,
+                    target, limits_);
     // Like the send on Windows, this first wait covers connecting, sending, the headers and every
     // redirect; the fetch's deadline bounds it as it bounds the body.
     WaitForData(deadline);
@@ -320,7 +328,7 @@ class CurlReader final : public BodyReader {
         if (!next.empty()) {
           ++receiver_.redirects;
           receiver_.requestUrl = next;
-          hop_ = StartHop(multi_.get(), receiver_, url_, next, nullptr, limits_);
+          hop_ = StartHop(multi_.get(), receiver_, url_, next, HopTarget::kFromUrl, {}, limits_);
         }
         continue;
       }

@@ -1,6 +1,6 @@
-// Implementation details only, past this point: the read loop both platforms share, what each
-// platform supplies to it (opening the request, and single reads of its body), and a hook that is
-// told the size of every read, so tests can check how the body arrives.
+// What the fetch's shared read loop and its platform sides say to each other: the request bytes
+// both platforms send, opening a request and reading its body one piece at a time, and a hook
+// that is told the size of every read, so tests can check how the body arrives.
 #pragma once
 
 #include <chrono>

@@ -115,6 +115,11 @@ class WinInetReader final : public BodyReader {
   // arrived: WinINet fills the whole buffer before it returns, so a body that trickles in would
   // hold a read of 512 bytes for as long as the server pleases. Waiting for the first bytes is
   // bounded by the receive time-out, so a read overruns the deadline by that much at most.
+  //
+  // None available is the end of the body, but WinINet wants to be read until a read succeeds
+  // with 0 bytes: only that read finishes the answer's copy in its cache, which this request
+  // writes. So that read is made, for one byte, and the body ends on its count; a failure there
+  // still cuts the body.
   std::size_t Read(std::size_t at, std::size_t most, FetchClock::time_point) override {
     if (!request_) return 0;
     DWORD available = 0;
@@ -122,9 +127,8 @@ class WinInetReader final : public BodyReader {
       failed_ = true;
       return 0;
     }
-    if (available == 0) return 0;  // the end of the body
-    const DWORD wanted =
-        static_cast<DWORD>(std::min<std::size_t>({most, kFetchReadSize, available}));
+    const DWORD wanted = static_cast<DWORD>(
+        std::min<std::size_t>({most, kFetchReadSize, std::max<DWORD>(available, 1)}));
     buffer_.resize(at + wanted);
     DWORD count = 0;
     if (!InternetReadFile(request_.get(), buffer_.data() + at, wanted, &count)) failed_ = true;

@@ -27,9 +27,7 @@
 #include "window/window_picture_gtk.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <gdk/x11/gdkx.h>
+#include "x_keys.h"
 
 namespace pelmora {
 namespace {
@@ -732,13 +730,7 @@ void SendKey(GtkWidget* nameBox, KeySym key, bool withControl) {
   XSetInputFocus(display, xid, RevertToParent, CurrentTime);
   XSync(display, False);
   Settle();
-  const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-  const KeyCode code = XKeysymToKeycode(display, key);
-  if (withControl) XTestFakeKeyEvent(display, control, True, CurrentTime);
-  XTestFakeKeyEvent(display, code, True, CurrentTime);
-  XTestFakeKeyEvent(display, code, False, CurrentTime);
-  if (withControl) XTestFakeKeyEvent(display, control, False, CurrentTime);
-  XSync(display, False);
+  TypeKey(key, withControl ? XK_Control_L : NoSymbol);
 }
 
 TEST_F(DesktopTest, CtrlQAndCtrlWCloseTheWindow) {

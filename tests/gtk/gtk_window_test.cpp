@@ -24,8 +24,8 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <gdk/x11/gdkx.h>
+
+#include "x_keys.h"
 
 namespace pelmora {
 namespace {
@@ -125,10 +125,7 @@ class XInput {
   // A key press and release for the window that holds `widget`, with `widget` focused.
   void Key(GtkWidget* widget, KeySym key) {
     Focus(widget);
-    const KeyCode code = XKeysymToKeycode(display_, key);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XSync(display_, False);
+    TypeKey(key);
   }
 
   // Where `widget`'s middle is on the screen.
@@ -444,14 +441,7 @@ TEST_F(MainWindowTest, TabAndShiftTabMoveThroughTheInputControlsInOrder) {
     return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
   };
   const auto press = [&](KeySym key, bool shift) {
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
-    XSync(display, False);
+    TypeKey(key, shift ? XK_Shift_L : NoSymbol);
     Settle();
   };
   input_.Key(Of(Control::编辑框1), XK_End);  // the window and the name box get the keyboard

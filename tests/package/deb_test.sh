@@ -1,11 +1,12 @@
 #!/bin/sh
 # Unpacks the .deb into a temporary folder and checks what it holds: exactly the expected files,
-# the control fields, stripped programs, manual pages that render cleanly, and a pelmora-cli that
-# runs from there, prints the version, looks up a player on the local profile service (its port
-# file named in PELMORA_TEST_SERVICE_PORT_FILE) and is completed by bash (servers and options).
-# With the window built, also the window program, its menu entry (valid, and opening the packaged
-# window on an Xvfb display, its class the entry's name), its 48-pixel icon and its AppStream
-# metadata (valid with no check lowered, naming the menu entry and this version).
+# the control fields, stripped and hardened programs, manual pages that render cleanly, and a
+# pelmora-cli that runs from there, prints the version, looks up a player on the local profile
+# service (its port file named in PELMORA_TEST_SERVICE_PORT_FILE) and is completed by bash
+# (servers and options). With the window built, also the window program, its menu entry (valid,
+# and opening the packaged window on an Xvfb display, its class the entry's name), its 48-pixel
+# icon and its AppStream metadata (valid with no check lowered, naming the menu entry and this
+# version).
 #   deb_test.sh DEB VERSION WINDOW(0|1)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,6 +58,32 @@ echo "$maintainer" | grep -Eq '^Pelmora maintainers <[a-z.-]+@[a-z-]+\.example>$
 for program in "$root"/usr/bin/*; do
   file -b "$program" | grep -q ', stripped' || fail "$program is not stripped: $(file -b "$program")"
 done
+# Hardening (hardening-check, from devscripts): PIE, stack protector, fortified calls, RELRO and
+# immediate binding in every program. Two more are checked where hardening-check cannot see them.
+# Its stack-clash test knows only the probe loop of a stack allocation of variable size, which
+# these programs never make; GCC probes each large fixed frame page by page instead, as in
+# pelmora-cli's 64 KiB read buffer (the window program has no frame of more than a page, so
+# nothing to probe). Its control-flow test reads the program's x86 feature note, which the linker
+# writes only when every object carries it; where the C library's start files lack it (Debian 12)
+# no program can have it, so the code's own marks are counted: an endbr64 at each function's
+# entry, where a program built without -fcf-protection has only GCC's two.
+start_files_marked=0
+readelf -n "$(gcc -print-file-name=Scrt1.o)" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' &&
+  start_files_marked=1
+for program in "$root"/usr/bin/*; do
+  report=$(hardening-check --nocfprotection "$program") || fail "hardening-check: $report"
+  if ! echo "$report" | grep -q 'Control flow integrity: yes'; then
+    [ "$start_files_marked" = 0 ] || fail "hardening-check: $report"
+    marks=$(objdump -d "$program" | grep -c endbr64)
+    [ "$marks" -ge 100 ] || fail "$program has $marks endbr64 marks: not built with -fcf-protection"
+  fi
+done
+if ! hardening-check "$root/usr/bin/pelmora-cli" | grep -q 'Stack clash protection: yes'; then
+  objdump -d -M intel --no-show-raw-insn "$root/usr/bin/pelmora-cli" |
+    grep -Eq 'or +QWORD PTR \[rsp\],0x0' ||
+    fail "pelmora-cli probes no stack page: not built with -fstack-clash-protection"
+fi
+
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page: $warnings"
