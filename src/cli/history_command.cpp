@@ -10,7 +10,9 @@
 
 #include "cli/history_json.h"
 #include "cli/history_text.h"
+#include "cli/options.h"
 #include "cli/svg_chart.h"
+#include "encoding/codepage.h"
 #include "history/history_file.h"
 #include "history/history_reader.h"
 #include "servers/server_table.h"
@@ -20,24 +22,6 @@ namespace {
 
 std::string_view DisplayName(int serverIndex) {
   return kServers[static_cast<std::size_t>(serverIndex - 1)].displayName;
-}
-
-// A name as a message on stderr shows it: in quotes, a line break or other control character as
-// \xHH, so the message stays one line.
-std::string Quoted(std::string_view name) {
-  std::string out = "'";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr std::string_view kDigits = "0123456789ABCDEF";
-      out += "\\x";
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
 }
 
 // The file at a UTF-8 path, written whole; the reason, naming it, when it could not be.
@@ -156,7 +140,10 @@ int ShowHistory(const HistoryRequest& request, const HistoryOptions& options, Cl
     return 1;
   }
   const std::string_view server = DisplayName(request.serverIndex);
-  HistoryRead read = ReadHistory(*path, server, request.names);
+  // Names are compared as given, in UTF-8 as the file holds them.
+  std::vector<std::string> names;
+  for (const Text& name : request.names) names.push_back(GbkToUtf8(name));
+  HistoryRead read = ReadHistory(*path, server, names);
   if (!read.problem.empty()) {
     streams.WriteErr("pelmora-cli: the history cannot be read: " + read.problem + "\n");
     return 1;
@@ -170,11 +157,11 @@ int ShowHistory(const HistoryRequest& request, const HistoryOptions& options, Cl
   int status = 0;
   bool printed = false;
   std::vector<ChartSeries> series;
-  for (std::size_t k = 0; k < request.names.size(); ++k) {
-    const std::string& name = request.names[k];
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string& name = names[k];
     std::vector<HistoryRow>& rows = read.rows[k];
     if (rows.empty()) {
-      streams.WriteErr("pelmora-cli: no rows of " + Quoted(name) + " on " + std::string(server) +
+      streams.WriteErr("pelmora-cli: no rows of '" + Shown(name) + "' on " + std::string(server) +
                        " in " + *path + "\n");
       status = 1;
       continue;

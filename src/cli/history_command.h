@@ -13,6 +13,7 @@
 #include "cli/cli.h"
 #include "history/history_row.h"
 #include "lookup/player.h"
+#include "text/text.h"
 
 namespace pelmora {
 
@@ -59,8 +60,8 @@ class HistoryRecorder {
 };
 
 struct HistoryRequest {
-  int serverIndex = 0;             // 1..24
-  std::vector<std::string> names;  // UTF-8, as given
+  int serverIndex = 0;      // 1..24
+  std::vector<Text> names;  // GBK, as the names of a lookup are
   bool json = false;
 };
 
