@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVICE = os.path.join(HERE, "..", "tools", "profile_service.py")
@@ -136,6 +137,33 @@ class SeveralNamesTest(unittest.TestCase):
         self.assertEqual(process.returncode, 1, err)
         self.assertEqual([line.split('","')[0] for line in out.decode().splitlines()],
                          ['{"name":"Quillfen', '{"name":"风 之子'])
+
+    def requests_seen(self, text):
+        """How many profile requests for a player name holding text the service has had."""
+        with urllib.request.urlopen(f"http://{self.host}/stats?name={text}", timeout=10) as answer:
+            return int(answer.read())
+
+    def test_lookups_run_ahead_of_a_slow_one_only_so_far(self):
+        # With --jobs 2, 4 x 2 lookups may be started and not yet printed: behind a first name
+        # that answers after a minute, 7 of the 30 names after it are asked for, not all 30.
+        names = ["~after-60000-Quillfen"] + [f"Ahead{k}" for k in range(1, 31)]
+        process = subprocess.Popen(PROGRAM + ["--jobs", "2", "--host", self.host, "1"] + names,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(3)
+            # A slow start (Wine's first run) gets time to reach the window's end, and then as
+            # long again for any lookup beyond it.
+            deadline = time.monotonic() + 20
+            while self.requests_seen("Ahead") < 7 and time.monotonic() < deadline:
+                time.sleep(0.1)
+            time.sleep(1)
+            seen = self.requests_seen("Ahead")
+            self.assertIsNone(process.poll())
+        finally:
+            process.kill()
+            process.wait()
+        self.assertEqual(seen, 7)
 
     def test_reports_stream_in_order_and_ctrl_c_stops_between_them(self):
         process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", "Quillfen", "~after-60000-Quillfen"],
