@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/history_command.h"
 #include "cli/usage.h"
 #include "lookup/profile_host.h"
 
@@ -28,6 +29,7 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   std::vector<std::string> positional;  // SERVER, then the NAMEs
+  HistoryOptions history;               // --record, --history, --svg, --history-file
 };
 
 // The usage error for bad arguments, or nothing.
