@@ -10,6 +10,7 @@ import re
 import shutil
 import subprocess
 import sys
+import unicodedata
 import unittest
 
 USAGE = MAN_PAGE = ZIP_README = README_MD = None
@@ -64,6 +65,13 @@ class UsageTextTest(unittest.TestCase):
         result = subprocess.run(PROGRAM + ["--help"], capture_output=True, timeout=60)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout.decode("utf-8"), read(USAGE))
+
+    def test_usage_lines_fit_a_terminal_of_80_columns(self):
+        # A terminal (and a Windows console) breaks a longer line wherever the 80th column falls;
+        # Chinese characters take two columns.
+        for line in read(USAGE).splitlines():
+            columns = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+            self.assertLessEqual(columns, 79, line)
 
     def test_manual_page_synopsis_is_the_usage_synopsis(self):
         shown = [" ".join(line.split()) for line in man_sections()["SYNOPSIS"] if line.strip()]
