@@ -1,4 +1,4 @@
-// The player lookup: server values, the request URL and the page-to-record step.
+// The player lookup: the request URL and the page-to-record step.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,14 +9,6 @@
 
 namespace pelmora {
 namespace {
-
-TEST(ServerNameForIndex, TableAndOutside) {
-  EXPECT_EQ(ServerNameForIndex(1), "\xB5\xE7\xD0\xC5\xD2\xBB");  // 电信一
-  EXPECT_EQ(ServerNameForIndex(15), GbkLiteral("电信十五"));
-  EXPECT_EQ(ServerNameForIndex(18), GbkLiteral("网通一"));
-  EXPECT_EQ(ServerNameForIndex(24), GbkLiteral("教育一"));
-  for (int outside : {0, 25, -1}) EXPECT_EQ(ServerNameForIndex(outside), "") << outside;
-}
 
 TEST(PlayerPageUrl, EncodesServerAndName) {
   EXPECT_EQ(PlayerPageUrl("srv", 1, "abc"),

@@ -208,6 +208,20 @@ TEST(Numbers, TextToIntAndTextToNumber) {
   }
 }
 
+TEST(Numbers, SmallNumber) {
+  const struct {
+    const char* text;
+    int most;
+    int value;
+  } cases[] = {
+      {"1", 16, 1},   {"16", 16, 16},       {"0016", 16, 16},  {"17", 16, 0},
+      {"0", 16, 0},   {"", 16, 0},          {"-1", 16, 0},     {"+1", 16, 0},
+      {" 1", 16, 0},  {"1 ", 16, 0},        {"１", 16, 0},     {"4294967297", 16, 0},
+      {"99", 99, 99}, {"1000", 1000, 1000}, {"1001", 1000, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SmallNumber(c.text, c.most), c.value) << c.text;
+}
+
 TEST(Numbers, NumberToText) {
   EXPECT_EQ(NumberToText(-3), "-3");
   EXPECT_EQ(NumberToText(0), "0");

@@ -67,7 +67,8 @@ inline constexpr std::string_view kWindowCaption = "Pelmora V1.1";
 inline constexpr int kFrameWidth = 367;
 inline constexpr int kFrameHeight = 280;
 // The client area that frame leaves with the classic frame and caption metrics, which the GTK
-// window reproduces under its own caption bar.
+// window reproduces under its own caption bar. The Win32 window grows where a theme's larger
+// caption or borders would leave it less.
 inline constexpr int kClientWidth = 361;
 inline constexpr int kClientHeight = 251;
 

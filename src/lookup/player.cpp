@@ -1,6 +1,5 @@
 #include "lookup/player.h"
 
-#include <array>
 #include <span>
 
 #include "encoding/codepage.h"
@@ -8,7 +7,7 @@
 #include "encoding/url_encode.h"
 #include "lookup/page_fields.h"
 #include "lookup/player_detail.h"
-#include "servers/server_table.h"
+#include "servers/server_names.h"
 
 namespace pelmora {
 namespace {
@@ -96,16 +95,6 @@ PlayerRecord RecordFromPage(std::string_view page, bool noBody, bool cutShort, i
 }
 
 }  // namespace
-
-Text ServerNameForIndex(int serverIndex) {
-  static const std::array<Text, kServerCount> kValues = [] {
-    std::array<Text, kServerCount> values;
-    for (int i = 0; i < kServerCount; ++i) values[i] = GbkLiteral(kServers[i].value);
-    return values;
-  }();
-  if (serverIndex < 1 || serverIndex > kServerCount) return Text();
-  return kValues[static_cast<std::size_t>(serverIndex) - 1];
-}
 
 Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name) {
   return ConcatText({"Http://", host, "/playerDetail.php?serverName=",

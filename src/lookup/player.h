@@ -32,9 +32,6 @@ struct PlayerRecord {
   LookupOutcome outcome = LookupOutcome::kNoResponse;
 };
 
-// The server value of a 1-based server index, in GBK; empty outside 1..kServerCount.
-Text ServerNameForIndex(int serverIndex);
-
 // "Http://" + host + "/playerDetail.php?serverName=" + encoded server value + "&playerName=" +
 // encoded name.
 Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name);

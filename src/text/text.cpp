@@ -190,6 +190,17 @@ double TextToNumber(std::string_view t) {
   return std::strtod(s.substr(begin, end - begin).c_str(), nullptr);
 }
 
+int SmallNumber(std::string_view t, int most) {
+  if (t.empty()) return 0;
+  int value = 0;
+  for (const char c : t) {
+    // Past most the answer is 0 whatever follows, so the value never grows beyond most * 10 + 9.
+    if (!IsDigit(c) || value > most) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= most ? value : 0;
+}
+
 Text NumberToText(int v) {
   return std::to_string(v);
 }

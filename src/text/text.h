@@ -58,6 +58,9 @@ int CompareText(std::string_view a, std::string_view b);
 int TextToInt(std::string_view t);
 // The leading decimal floating-point number after white space; 0 when there is none.
 double TextToNumber(std::string_view t);
+// The value of t when it is decimal digits alone (leading zeros allowed) and lies in 1..most; 0
+// otherwise: a count or an index as a person types it.
+int SmallNumber(std::string_view t, int most);
 
 Text NumberToText(int v);     // as "%d"
 Text NumberToText(double v);  // as "%.13g"

@@ -82,6 +82,25 @@ std::u16string WindowTextOf(HWND window) {
   return text;
 }
 
+// The outer size gives the layout's client area only with the classic caption and borders. Where
+// the theme or the user's settings make them larger (a taller caption font, a padded border), the
+// client area comes out smaller and the controls at its bottom and right would be cut: the window
+// grows by what its client area lacks, measured rather than predicted from the system metrics, and
+// stays centred on the screen. It never shrinks.
+void GrowToTheLayoutsClientArea(HWND window) {
+  RECT client;
+  RECT frame;
+  if (!GetClientRect(window, &client) || !GetWindowRect(window, &frame)) return;
+  const int wider = std::max(0, kClientWidth - static_cast<int>(client.right - client.left));
+  const int taller = std::max(0, kClientHeight - static_cast<int>(client.bottom - client.top));
+  if (wider == 0 && taller == 0) return;
+  const int width = frame.right - frame.left + wider;
+  const int height = frame.bottom - frame.top + taller;
+  SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HICON LoadIconSized(HINSTANCE instance, int cx, int cy) {
   return static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDI_PELMORA), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
@@ -121,6 +140,7 @@ MainWindow::MainWindow(std::string host)
   if (window_ == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  GrowToTheLayoutsClientArea(window_);
 }
 
 MainWindow::~MainWindow() {

@@ -16,8 +16,9 @@ namespace pelmora {
 
 class MainWindow final : public Controls {
  public:
-  // Creates the window centred on the screen with its controls and fills the server box; the
-  // window stays hidden until Show. Queries go to the profile service at `host`. The picture and
+  // Creates the window centred on the screen with its controls and fills the server box, of the
+  // described outer size or, where the theme's caption and borders leave less than the layout's
+  // client area in it, larger by what is missing; the window stays hidden until Show. Queries go to the profile service at `host`. The picture and
   // the icon are resources of the program. Needs COM (OleInitialize) on the calling thread for
   // the background picture.
   explicit MainWindow(std::string host);

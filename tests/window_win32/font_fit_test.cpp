@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -26,19 +25,10 @@
 #include "win/handles.h"
 #include "window/font_fallback.h"
 #include "window/main_window_win32.h"
+#include "window_scenarios.h"
 
 namespace pelmora {
 namespace {
-
-PlayerRecord FoundRecord(int value, const char* power) {
-  PlayerRecord record;
-  record.outcome = LookupOutcome::kFound;
-  record.likes = value;
-  record.scoreParts = {value, value, value};
-  record.power = power;
-  record.ranks = {value, value};
-  return record;
-}
 
 struct Report {
   const char* what;
@@ -47,9 +37,9 @@ struct Report {
 
 // Every kind of report, with the service's player and with the widest numbers.
 std::vector<Report> Reports() {
-  const PlayerRecord player = FoundRecord(321, "1368");
-  const PlayerRecord largest = FoundRecord(INT_MAX, "6442450941");
-  const PlayerRecord smallest = FoundRecord(INT_MIN, "-6442450944");
+  const PlayerRecord player = RecordWithEvery(321, "1368");
+  const PlayerRecord largest = LargestRecord();
+  const PlayerRecord smallest = SmallestRecord();
   return {
       {"full", WideOf(BuildReport("Quillfen", player, ReportLayout::kFull))},
       {"full, largest numbers", WideOf(BuildReport("Quillfen", largest, ReportLayout::kFull))},
@@ -150,7 +140,7 @@ TEST(CreateFontForTest, PicksAFaceThatCoversAndFits) {
   const std::wstring characters =
       Wide("Quillfen0123456789-+=/()赞基础分胜率场战斗力单排双的资料信息：");
   const std::vector<std::wstring> texts = {
-      WideOf(BuildReport("Quillfen", FoundRecord(INT_MIN, "-6442450944"), ReportLayout::kFull))};
+      WideOf(BuildReport("Quillfen", SmallestRecord(), ReportLayout::kFull))};
   const std::wstring_view preferTw[] = {L"AR PL UMing TW"};
   // The report's score line starts with a word of 47 digits and signs: 378 px in AR PL UMing,
   // 407 px in WenQuanYi Micro Hei, wider than the 328-px label in both (and 376 px in the 21-px

@@ -7,10 +7,12 @@ it rewrites the committed picture, docs/window.png. Needs a built Windows tree (
 --preset windows), Xvfb, Wine, the fonts scripts/setup.sh installs and Pillow (python3-pil).
 
     tests/window_win32/take_screenshot.py [--build build/windows] [--out OUT.png]
-                                          [--label-face FACE]
+                                          [--label-face FACE] [--tall-caption]
 
 --label-face maps the label's face (黑体, SimHei) to FACE instead of the usual 16-px stand-in, in a
 Wine prefix of its own: the window as a system that hands the label another face shows it.
+--tall-caption gives the window a caption taller than its described outer size allows
+(tall_caption.sh), in a prefix of its own: the window grows to keep its client area.
 """
 
 import argparse
@@ -60,6 +62,8 @@ def main():
     parser.add_argument("--out", default=str(ROOT / "docs" / "window.png"),
                         help="the PNG to write (default: the committed docs/window.png)")
     parser.add_argument("--label-face", help="the face 黑体 stands for (scripts/wine-fonts.sh)")
+    parser.add_argument("--tall-caption", action="store_true",
+                        help="a caption taller than the described frame allows (tall_caption.sh)")
     args = parser.parse_args()
     build = Path(args.build).resolve()
     tests = build / "tests" / "window_win32" / "pelmora_window_tests.exe"
@@ -78,6 +82,8 @@ def main():
             prefix = build / "wineprefix-window"
             if args.label_face:
                 prefix = build / ("wineprefix-window-" + args.label_face.replace(" ", "-"))
+            if args.tall_caption:
+                prefix = prefix.with_name(prefix.name + "-tall-caption")
             env = dict(os.environ, DISPLAY=display, WINEPREFIX=str(prefix),
                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                        PELMORA_TEST_SERVICE_PORT_FILE=str(port_file),
@@ -91,6 +97,9 @@ def main():
                             r"HKCU\Software\Wine\AppDefaults\pelmora_window_tests.exe\X11 Driver",
                             "/v", "Managed", "/d", "N", "/f"],
                            env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if args.tall_caption:
+                subprocess.run([Path(__file__).resolve().parent / "tall_caption.sh"], env=env,
+                               check=True)
             program = subprocess.Popen(
                 ["wine", tests, "--gtest_also_run_disabled_tests",
                  "--gtest_filter=QueryTest.DISABLED_HoldForScreenshot"], env=env)

@@ -15,12 +15,14 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "font_checks.h"
@@ -190,6 +192,40 @@ TEST_F(MainWindowTest, FrameIsFixedCentredAndCaptioned) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
 }
 
+// Whatever the theme makes of the caption and the borders, the client area is the layout's and
+// holds every control whole, and the frame stays centred. CTest runs this again in a prefix whose
+// caption is taller than the described outer size allows (run_window_tests.sh --tall-caption).
+TEST_F(MainWindowTest, ClientAreaIsTheLayoutsOnAnyTheme) {
+  HWND main = window_->Handle();
+  RECT client;
+  GetClientRect(main, &client);
+  // At least the layout's client area: Wine's own caption is lower than the described one, and
+  // the window never shrinks to take that back.
+  EXPECT_GE(client.right, 361);
+  EXPECT_GE(client.bottom, 251);
+  for (const ControlRow& row : kWindowLayout) {
+    const RECT r = ClientRectOf(Of(row.control), main);
+    EXPECT_GE(r.left, 0) << row.id;
+    EXPECT_GE(r.top, 0) << row.id;
+    EXPECT_LE(r.right, client.right) << row.id;
+    EXPECT_LE(r.bottom, client.bottom) << row.id;
+  }
+  RECT frame;
+  GetWindowRect(main, &frame);
+  EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+  EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
+  if (std::getenv("PELMORA_TALL_CAPTION") != nullptr) {
+    // The prefix is set up as it says: its caption leaves less than the layout's client area
+    // within the described outer size, so the window has grown, by what was missing.
+    EXPECT_GT(GetSystemMetrics(SM_CYCAPTION), 23 + 10) << "the caption is not taller";
+    EXPECT_GT(frame.bottom - frame.top, 280);
+    EXPECT_EQ(client.bottom, 251);
+  } else {
+    EXPECT_EQ(frame.right - frame.left, 367);
+    EXPECT_EQ(frame.bottom - frame.top, 280);
+  }
+}
+
 TEST_F(MainWindowTest, IconIs48By48WithFullColour) {
   HICON icon = reinterpret_cast<HICON>(SendMessageW(window_->Handle(), WM_GETICON, ICON_BIG, 0));
   ASSERT_NE(icon, nullptr);
@@ -254,33 +290,30 @@ TEST_F(MainWindowTest, BackgroundPictureFillsTheClientArea) {
   EXPECT_TRUE(varied) << "a picture, not one colour";
 }
 
-struct ControlCase {
+// The Win32 side of each control: its class and the style bits that make its kind.
+struct ControlClassCase {
   Control control;
   const wchar_t* className;
-  int left, top, width, height;  // in the main window's client area
-  const char* text;              // null: not looked at
-  DWORD typeMask, type;          // the kind of control
-  DWORD required, forbidden;     // further style bits
+  DWORD typeMask, type;       // the kind of control
+  DWORD required, forbidden;  // further style bits
 };
 
 TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
-  const ControlCase cases[] = {
-      {Control::分组框1, L"Button", 3, 85, 352, 156, "查询的名字：", BS_TYPEMASK, BS_GROUPBOX, 0,
-       0},
-      // 12, 54 inside the group box.
-      {Control::标签1, L"Static", 15, 139, 328, 86, "", SS_TYPEMASK, SS_LEFT, SS_NOPREFIX, 0},
-      {Control::选择框1, L"Button", 224, 82, 120, 16, "只查战斗力", BS_TYPEMASK, BS_AUTOCHECKBOX, 0,
-       0},
-      {Control::编辑框1, L"Edit", 10, 105, 147, 20, "Quillfen", ES_CENTER | ES_RIGHT, ES_LEFT,
-       ES_AUTOHSCROLL,
+  const ControlClassCase classes[] = {
+      {Control::分组框1, L"Button", BS_TYPEMASK, BS_GROUPBOX, 0, 0},
+      {Control::标签1, L"Static", SS_TYPEMASK, SS_LEFT, SS_NOPREFIX, 0},
+      {Control::选择框1, L"Button", BS_TYPEMASK, BS_AUTOCHECKBOX, 0, 0},
+      {Control::编辑框1, L"Edit", ES_CENTER | ES_RIGHT, ES_LEFT, ES_AUTOHSCROLL,
        ES_MULTILINE | ES_READONLY | ES_PASSWORD | ES_UPPERCASE | ES_LOWERCASE | ES_NUMBER},
-      // The closed box is as tall as its font makes it (Wine ignores a set field height).
-      {Control::组合框1, L"ComboBox", 166, 105, 100, 0, nullptr, 0x3, CBS_DROPDOWNLIST, 0,
-       CBS_SORT},
-      {Control::按钮1, L"Button", 278, 105, 64, 20, "查询", BS_TYPEMASK, BS_PUSHBUTTON, 0, 0},
+      {Control::组合框1, L"ComboBox", 0x3, CBS_DROPDOWNLIST, 0, CBS_SORT},
+      {Control::按钮1, L"Button", BS_TYPEMASK, BS_PUSHBUTTON, 0, 0},
   };
+  ASSERT_EQ(std::size(classes), std::size(kControlsAtStart));
   HWND main = window_->Handle();
-  for (const ControlCase& c : cases) {
+  for (std::size_t i = 0; i < std::size(classes); ++i) {
+    const ControlClassCase& c = classes[i];
+    const ControlAtStart& start = kControlsAtStart[i];
+    ASSERT_EQ(start.control, c.control);
     HWND control = Of(c.control);
     SCOPED_TRACE(WindowTextUtf8(control));
     ASSERT_NE(control, nullptr);
@@ -289,15 +322,14 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
     GetClassNameW(control, className, 32);
     EXPECT_EQ(lstrcmpiW(className, c.className), 0);
     const RECT r = ClientRectOf(control, main);
-    EXPECT_EQ(r.left, c.left);
-    EXPECT_EQ(r.top, c.top);
-    EXPECT_EQ(r.right - r.left, c.width);
-    if (c.height != 0) {
-      EXPECT_EQ(r.bottom - r.top, c.height);
+    EXPECT_EQ(r.left, start.place.left);
+    EXPECT_EQ(r.top, start.place.top);
+    EXPECT_EQ(r.right - r.left, start.place.width);
+    // The closed server box is as tall as its font makes it (Wine ignores a set field height).
+    if (c.control != Control::组合框1) {
+      EXPECT_EQ(r.bottom - r.top, start.place.height);
     }
-    if (c.text != nullptr) {
-      EXPECT_EQ(WindowTextUtf8(control), c.text);
-    }
+    EXPECT_EQ(WindowTextUtf8(control), start.text);
     const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
     EXPECT_EQ(style & c.typeMask, c.type);
     EXPECT_EQ(style & c.required, c.required);
@@ -354,9 +386,7 @@ TEST_F(MainWindowTest, NameBoxIsWhite) {
 }
 
 TEST_F(MainWindowTest, StartsWithQuillfenAndTheFirstServer) {
-  EXPECT_EQ(TextOf(Control::编辑框1), "Quillfen");
-  EXPECT_EQ(TextOf(Control::标签1), "");
-  EXPECT_FALSE(Ticked());
+  scenarios::StartsWithQuillfenAndTheFirstServer(*this);
   HWND servers = Of(Control::组合框1);
   EXPECT_EQ(SendMessageW(servers, CB_GETCOUNT, 0, 0), 24);
   EXPECT_EQ(SendMessageW(servers, CB_GETCURSEL, 0, 0), 0);
@@ -371,6 +401,7 @@ HFONT FontOf(HWND control) {
   return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
 }
 
+// A found player with each number of the report its own, to tell them apart.
 PlayerRecord FoundRecord(int likes, int base, int rate, int wins, const char* power, int solo,
                          int duo) {
   PlayerRecord record;
@@ -401,6 +432,10 @@ TEST_F(MainWindowTest, LabelFontDrawsEveryReport) {
       {"any typed name", BuildReport(PrintableAscii(), found, ReportLayout::kPowerOnly)},
   };
   for (const auto& c : cases) {
+    EXPECT_EQ(MissingGlyphs(font, WideOf(c.report)), "")
+        << c.what << ": no glyph in " << FaceOf(font);
+  }
+  for (const NamedReport& c : ReportsBeyondThePlayers()) {
     EXPECT_EQ(MissingGlyphs(font, WideOf(c.report)), "")
         << c.what << ": no glyph in " << FaceOf(font);
   }
@@ -460,11 +495,8 @@ TEST_F(MainWindowTest, FullReportFitsTheLabel) {
     PlayerRecord record;
   } cases[] = {
       {"the service's player", FoundRecord(321, 1234, 56, 78, "1368", 15, 27)},
-      {"largest numbers", FoundRecord(2147483647, 2147483647, 2147483647, 2147483647, "6442450941",
-                                      2147483647, 2147483647)},
-      {"smallest numbers",
-       FoundRecord(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
-                   "-6442450944", -2147483647 - 1, -2147483647 - 1)},
+      {"largest numbers", LargestRecord()},
+      {"smallest numbers", SmallestRecord()},
   };
   const MemoryDC dc(CreateCompatibleDC(nullptr));
   const SelectedObject selected(dc.get(), FontOf(label));
@@ -549,31 +581,18 @@ TEST_F(MainWindowTest, ServerBoxFieldShowsAWholeItem) {
 // --- The control operations -----------------------------------------------------------------
 
 TEST_F(MainWindowTest, SelectionIsClampedToTheItems) {
-  const struct {
-    int set;
-    int expected;
-  } cases[] = {{5, 5}, {0, 0}, {23, 23}, {24, 23}, {1000, 23}, {-1, -1}, {-7, -1}};
-  for (const auto& c : cases) {
-    window_->SetSelectedIndex(Control::组合框1, c.set);
-    EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), c.expected) << "set " << c.set;
-  }
+  scenarios::SelectionIsClampedToTheItems(*this);
   SendMessageW(Of(Control::组合框1), CB_RESETCONTENT, 0, 0);
   window_->SetSelectedIndex(Control::组合框1, 3);
   EXPECT_EQ(window_->GetSelectedIndex(Control::组合框1), -1) << "an empty box selects nothing";
 }
 
 TEST_F(MainWindowTest, TextsCrossInGbk) {
-  const Text name = Utf8ToGbk("玩家 Ω&1");  // Ω is in GBK too
-  window_->SetControlText(Control::编辑框1, name);
+  scenarios::TextsCrossInGbkAndItemsGoLast(*this);
+  // As the controls hold them: UTF-16, the added server the 25th item.
   EXPECT_EQ(TextOf(Control::编辑框1), "玩家 Ω&1");
-  EXPECT_EQ(window_->GetControlText(Control::编辑框1), name);
-  window_->AddItem(Control::组合框1, Utf8ToGbk("末尾"));
   EXPECT_EQ(SendMessageW(Of(Control::组合框1), CB_GETCOUNT, 0, 0), 25);
-  window_->SetSelectedIndex(Control::组合框1, 24);
-  EXPECT_EQ(TextOf(Control::组合框1), "末尾") << "added last, never sorted";
-  EXPECT_EQ(window_->IsChecked(Control::选择框1), 0);
-  Click(Control::选择框1);
-  EXPECT_EQ(window_->IsChecked(Control::选择框1), 1);
+  EXPECT_EQ(TextOf(Control::组合框1), "末尾");
 }
 
 // --- Input that starts nothing but edits ------------------------------------------------------
@@ -745,13 +764,7 @@ TEST_F(KeyboardTest, ArrowsLeaveTheFocusWhereItIs) {
   }
 }
 
-class KeyboardQueryTest : public KeyboardTest {
- protected:
-  void SetUp() override {
-    REQUIRE_LOCAL_SERVICE(host);
-    KeyboardTest::SetUp();
-  }
-};
+using KeyboardQueryTest = NeedsLocalService<KeyboardTest>;
 
 TEST_F(KeyboardQueryTest, EnterQueriesOnceFromTheNameBoxOrTheButtonOnly) {
   const struct {
@@ -796,43 +809,6 @@ TEST_F(KeyboardQueryTest, NoLineBreakOrTabReachesTheNameBox) {
   EXPECT_FALSE(spy.Saw(WM_CHAR, L'\t'));
   EXPECT_TRUE(spy.Saw(WM_CHAR, L'x')) << "other characters are typed as ever";
 }
-
-// A listening socket that counts as a profile service nobody may call.
-class SilentService {
- public:
-  SilentService() {
-    WSADATA data;
-    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof(at));
-    ::listen(socket_, 4);
-    int length = sizeof(at);
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&at), &length);
-    port_ = ntohs(at.sin_port);
-  }
-  SilentService(const SilentService&) = delete;
-  SilentService& operator=(const SilentService&) = delete;
-  ~SilentService() {
-    if (socket_ != INVALID_SOCKET) closesocket(socket_);
-    if (started_) WSACleanup();
-  }
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-  bool WasCalled() const {
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(socket_, &ready);
-    timeval now{0, 0};
-    return ::select(0, &ready, nullptr, nullptr, &now) > 0;
-  }
-
- private:
-  bool started_ = false;
-  SOCKET socket_ = INVALID_SOCKET;
-  int port_ = 0;
-};
 
 // Watches from another thread for the message box, notes what it shows and closes it.
 struct MessageBoxSeen {
@@ -891,13 +867,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheTaskModalMessageAndSendsNothing) {
 
 // --- Queries against the local profile service ----------------------------------------------
 
-class QueryTest : public MainWindowTest {
- protected:
-  void SetUp() override {
-    REQUIRE_LOCAL_SERVICE(host);
-    MainWindowTest::SetUp();
-  }
-};
+using QueryTest = NeedsLocalService<MainWindowTest>;
 
 TEST_F(QueryTest, QueriesShowTheReportTheBoxAsks) {
   scenarios::QueriesShowTheReportTheBoxAsks(*this, LocalServiceHost());

@@ -1,4 +1,6 @@
 // The built-in server list and the filling of the server box from it.
+#include "servers/server_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include "controls/memory_controls.h"
 #include "encoding/codepage.h"
 #include "regex/regex_matcher.h"
-#include "servers/server_list.h"
 
 namespace pelmora {
 namespace {

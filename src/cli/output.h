@@ -1,0 +1,18 @@
+// What pelmora-cli prints for one lookup: the window's report as UTF-8 text, or one JSON line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lookup/player.h"
+#include "query/report.h"
+
+namespace pelmora {
+
+// The report of name (GBK) in UTF-8 with "\n" line ends, and a "\n" after its last line.
+std::string ReportText(std::string_view name, const PlayerRecord& record, ReportLayout layout);
+
+// One JSON object and "\n": the name, the server value and index, the outcome and the values.
+std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecord& record);
+
+}  // namespace pelmora
