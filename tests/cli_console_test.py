@@ -18,7 +18,6 @@ import sys
 import tempfile
 import time
 import unittest
-import urllib.parse
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -139,6 +138,33 @@ class SeveralNamesTest(unittest.TestCase):
         self.assertEqual([line.split('","')[0] for line in out.decode().splitlines()],
                          ['{"name":"Quillfen', '{"name":"风 之子'])
 
+    def requests_seen(self, text):
+        """How many profile requests for a player name holding text the service has had."""
+        with urllib.request.urlopen(f"http://{self.host}/stats?name={text}", timeout=10) as answer:
+            return int(answer.read())
+
+    def test_lookups_run_ahead_of_a_slow_one_only_so_far(self):
+        # With --jobs 2, 4 x 2 lookups may be started and not yet printed: behind a first name
+        # that answers after a minute, 7 of the 30 names after it are asked for, not all 30.
+        names = ["~after-60000-Quillfen"] + [f"Ahead{k}" for k in range(1, 31)]
+        process = subprocess.Popen(PROGRAM + ["--jobs", "2", "--host", self.host, "1"] + names,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(3)
+            # A slow start (Wine's first run) gets time to reach the window's end, and then as
+            # long again for any lookup beyond it.
+            deadline = time.monotonic() + 20
+            while self.requests_seen("Ahead") < 7 and time.monotonic() < deadline:
+                time.sleep(0.1)
+            time.sleep(1)
+            seen = self.requests_seen("Ahead")
+            self.assertIsNone(process.poll())
+        finally:
+            process.kill()
+            process.wait()
+        self.assertEqual(seen, 7)
+
     def test_reports_stream_in_order_and_ctrl_c_stops_between_them(self):
         process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", "Quillfen", "~after-60000-Quillfen"],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -168,13 +194,6 @@ class SeveralNamesTest(unittest.TestCase):
         # low byte (0x3A) is the status.
         self.assertIn(process.returncode, (-signal.SIGINT, 0x3A))
 
-    def stats(self, text):
-        """How many profile requests whose player name holds text the service has seen."""
-        url = f"http://{self.host}/stats?name={urllib.parse.quote(text)}"
-        direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-        with direct.open(url, timeout=10) as answer:
-            return int(answer.read())
-
     def test_ends_at_its_deadline_with_a_send_still_blocked(self):
         if "wine" not in os.path.basename(PROGRAM[0]):
             self.skipTest("only the WinINet fetch leaves its send on a thread of its own at the deadline")
@@ -183,12 +202,12 @@ class SeveralNamesTest(unittest.TestCase):
         # failed lookup ends it. The bound counts from the fetch's start, just before its request
         # reaches the service.
         name = "~header-trickle-slow"
-        seen = self.stats(name)
+        seen = self.requests_seen(name)
         process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", name], stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             deadline = time.monotonic() + 30
-            while self.stats(name) == seen and time.monotonic() < deadline:
+            while self.requests_seen(name) == seen and time.monotonic() < deadline:
                 time.sleep(0.05)
             asked = time.monotonic()
             _, err = process.communicate(timeout=180)

@@ -12,10 +12,15 @@
 #include "query/query_command.h"
 #include "query/window_events.h"
 #include "window/background_picture.h"
+#include "window/main_window_win32_shared.h"
 #include "window/res/resource_ids.h"
 #include "window/window_fonts.h"
 
 namespace pelmora {
+
+using win32_window::ColourOf;
+using win32_window::WideOfUtf8;
+using win32_window::WindowTextOf;
 
 namespace {
 
@@ -27,10 +32,6 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 // A drop-down list is created as tall as its open list; its closed height follows its font.
 constexpr int kServerBoxDropHeight = 160;
 constexpr UINT_PTR kNameBoxSubclassId = 1;
-
-constexpr COLORREF ColourOf(Rgb colour) {
-  return RGB(colour.red, colour.green, colour.blue);
-}
 
 // The window class and styles that make a control of each kind. Every control is a group of its
 // own, so the arrow keys never move the focus; Tab and Shift+Tab move between the controls with
@@ -61,25 +62,6 @@ ControlClass ClassOf(ControlKind kind) {
 
 constexpr int ControlId(Control control) {
   return 100 + static_cast<int>(control);
-}
-
-const wchar_t* Wide(const std::u16string& s) {
-  return reinterpret_cast<const wchar_t*>(s.c_str());
-}
-
-std::wstring WideOfUtf8(std::string_view utf8) {
-  const std::u16string text = Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
-// The text of a window or control, as it holds it.
-std::u16string WindowTextOf(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  if (length <= 0) return {};
-  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
-  const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-  return text;
 }
 
 // The outer size gives the layout's client area only with the classic caption and borders. Where
@@ -339,144 +321,6 @@ void MainWindow::SetFonts() {
       SendMessageW(serverBox, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
     }
   }
-}
-
-void MainWindow::RebuildBackdrop() {
-  backdropBrush_.reset();
-  backdrop_.reset();
-  RECT client;
-  if (!picture_ || window_ == nullptr || !GetClientRect(window_, &client)) return;
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
-  if (width <= 0 || height <= 0) return;
-
-  BITMAP source;
-  GetObjectW(picture_.get(), sizeof(source), &source);
-  const WindowDC screen(window_);
-  const MemoryDC from(CreateCompatibleDC(screen.get()));
-  const MemoryDC to(CreateCompatibleDC(screen.get()));
-  Bitmap stretched(CreateCompatibleBitmap(screen.get(), width, height));
-  if (stretched && from && to) {
-    {
-      const SelectedObject pictureIn(from.get(), picture_.get());
-      const SelectedObject stretchedIn(to.get(), stretched.get());
-      SetStretchBltMode(to.get(), HALFTONE);
-      SetBrushOrgEx(to.get(), 0, 0, nullptr);
-      StretchBlt(to.get(), 0, 0, width, height, from.get(), 0, 0, source.bmWidth, source.bmHeight,
-                 SRCCOPY);
-    }
-    backdropBrush_ = Brush(CreatePatternBrush(stretched.get()));
-    backdrop_ = std::move(stretched);
-  }
-  InvalidateRect(window_, nullptr, TRUE);
-}
-
-void MainWindow::PaintBackground(HDC dc) {
-  RECT client;
-  GetClientRect(window_, &client);
-  const MemoryDC from(CreateCompatibleDC(dc));
-  if (!from) return;
-  const SelectedObject backdropIn(from.get(), backdrop_.get());
-  BitBlt(dc, 0, 0, client.right, client.bottom, from.get(), 0, 0, SRCCOPY);
-}
-
-LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {
-  const bool ours = control == controls_[Index(Control::标签1)] ||
-                    control == controls_[Index(Control::分组框1)] ||
-                    control == controls_[Index(Control::选择框1)];
-  if (!ours || !backdropBrush_) {
-    return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                          reinterpret_cast<LPARAM>(control));
-  }
-  // The control fills its background with its own piece of the stretched picture, so it looks
-  // see-through and still erases its old text completely when the text changes.
-  RECT place;
-  GetWindowRect(control, &place);
-  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
-  SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(
-      dc, ColourOf(control == controls_[Index(Control::标签1)] ? kReportColour : kCaptionColour));
-  return reinterpret_cast<LRESULT>(backdropBrush_.get());
-}
-
-// --- Controls -------------------------------------------------------------------------------
-
-Text MainWindow::GetControlText(Control control) {
-  HWND handle = ControlHandle(control);
-  if (handle == nullptr) return {};
-  return Utf16ToGbk(WindowTextOf(handle));
-}
-
-void MainWindow::SetControlText(Control control, std::string_view text) {
-  HWND handle = ControlHandle(control);
-  if (handle == nullptr) return;
-  SetWindowTextW(handle, Wide(GbkToUtf16(text)));
-}
-
-int MainWindow::GetSelectedIndex(Control box) {
-  HWND handle = ControlHandle(box);
-  if (handle == nullptr) return -1;
-  const LRESULT selected = SendMessageW(handle, CB_GETCURSEL, 0, 0);
-  return selected == CB_ERR ? -1 : static_cast<int>(selected);
-}
-
-void MainWindow::SetSelectedIndex(Control box, int index) {
-  HWND handle = ControlHandle(box);
-  if (handle == nullptr) return;
-  const LRESULT count = SendMessageW(handle, CB_GETCOUNT, 0, 0);
-  const int selected = ClampedSelection(index, static_cast<int>(std::max<LRESULT>(count, 0)));
-  SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-}
-
-void MainWindow::AddItem(Control box, std::string_view text) {
-  HWND handle = ControlHandle(box);
-  if (handle == nullptr) return;
-  const std::u16string item = GbkToUtf16(text);
-  SendMessageW(handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item)));
-}
-
-int MainWindow::IsChecked(Control box) {
-  HWND handle = ControlHandle(box);
-  if (handle == nullptr) return 0;
-  return SendMessageW(handle, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-}
-
-void MainWindow::ShowMessage(std::string_view text) {
-  // A closing program shows nothing more.
-  if (window_ == nullptr) return;
-  const std::u16string message = GbkToUtf16(text);
-  MessageBoxW(nullptr, Wide(message), WideOfUtf8(kMessageCaption).c_str(), MB_OK | MB_TASKMODAL);
-}
-
-bool MainWindow::ProcessPendingMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // Leave the quit for the message loop, which ends the program once the query returns.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    Dispatch(msg);
-  }
-  return IsOpen();
-}
-
-void MainWindow::Dispatch(MSG& msg) {
-  // The dialog manager's keyboard handling, for the window's own keys: Tab and Shift+Tab move
-  // between the input controls.
-  if (window_ != nullptr && IsDialogMessageW(window_, &msg)) return;
-  TranslateMessage(&msg);
-  DispatchMessageW(&msg);
-}
-
-int RunMessageLoop(MainWindow& window) {
-  MSG msg;
-  BOOL got;
-  while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
-    window.Dispatch(msg);
-  }
-  return got == 0 ? static_cast<int>(msg.wParam) : 1;
 }
 
 }  // namespace pelmora

@@ -1,0 +1,39 @@
+// What the main window's files share: wide strings for the Win32 calls, a window's text and a
+// colour of the layout table as a COLORREF. Windows only; for main_window_win32*.cpp.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "controls/window_layout.h"
+#include "encoding/codepage.h"
+
+namespace pelmora::win32_window {
+
+constexpr COLORREF ColourOf(Rgb colour) {
+  return RGB(colour.red, colour.green, colour.blue);
+}
+
+inline const wchar_t* Wide(const std::u16string& s) {
+  return reinterpret_cast<const wchar_t*>(s.c_str());
+}
+
+inline std::wstring WideOfUtf8(std::string_view utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+// The text of a window or control, as it holds it.
+inline std::u16string WindowTextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+  const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return text;
+}
+
+}  // namespace pelmora::win32_window
