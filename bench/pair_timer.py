@@ -7,7 +7,10 @@ Debian package "time") for the peak memory: a process started from this one woul
 one's memory in its own peak.
 
     bench/pair_timer.py [--pairs N] [--max-cpu-ratio R] [--max-wall-ratio R] [--max-rss-a KIB]
-                        LABEL_A 'COMMAND A' LABEL_B 'COMMAND B'
+                        [--max-wall-extra-ms MS] LABEL_A 'COMMAND A' LABEL_B 'COMMAND B'
+
+--max-wall-extra-ms bounds the median, pair by pair, of A's wall time minus B's: what A adds to
+B, for two commands that differ by one step.
 
 Exits 1 when a run fails (a non-zero exit status) or a given limit is missed, 0 otherwise.
 """
@@ -38,6 +41,7 @@ def main():
     parser.add_argument("--max-cpu-ratio", type=float)
     parser.add_argument("--max-wall-ratio", type=float)
     parser.add_argument("--max-rss-a", type=int, help="KiB")
+    parser.add_argument("--max-wall-extra-ms", type=float)
     parser.add_argument("label_a")
     parser.add_argument("command_a")
     parser.add_argument("label_b")
@@ -78,6 +82,11 @@ def main():
     if args.max_cpu_ratio is not None:
         checks.append((f"CPU ratio {ratios[1]:.2f} <= {args.max_cpu_ratio}",
                        ratios[1] <= args.max_cpu_ratio))
+    if args.max_wall_extra_ms is not None:
+        extra = statistics.median(x[0] - y[0] for x, y in zip(runs[args.label_a], runs[args.label_b]))
+        print(f"{'A - B':{width}}  {extra * 1000:9.2f}  (median of the pairs' wall differences, ms)")
+        checks.append((f"wall A - B {extra * 1000:.2f} ms <= {args.max_wall_extra_ms} ms",
+                       extra * 1000 <= args.max_wall_extra_ms))
     if args.max_rss_a is not None:
         checks.append((f"peak of {args.label_a} {a[2]} KiB <= {args.max_rss_a} KiB",
                        a[2] <= args.max_rss_a))

@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "cli/history_command.h"
 #include "cli/names.h"
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"
@@ -27,9 +29,14 @@ struct Printed {
   bool found = false;
 };
 
-Printed LookUp(const CliOptions& options, int serverIndex, const Text& name) {
+Printed LookUp(const CliOptions& options, int serverIndex, const Text& name,
+               HistoryRecorder* recorder) {
   const PlayerRecord record = QueryPlayer(
       serverIndex, name, options.powerOnly ? 1 : 0, [] { return true; }, options.host);
+  if (recorder != nullptr) {
+    recorder->Record(serverIndex, GbkToUtf8(name), record,
+                     options.powerOnly ? RecordedFields::kPowerOnly : RecordedFields::kFull);
+  }
   Printed printed;
   printed.found = record.outcome == LookupOutcome::kFound;
   if (options.json) {
@@ -66,6 +73,11 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   if (serverIndex == 0) return UsageError(streams, "unknown server '" + Shown(server) + "'");
   std::vector<Text> names;
   if (const auto error = ReadNames(options, streams, names)) return UsageError(streams, *error);
+  if (options.history.show) {
+    return ShowHistory({serverIndex, names, options.json}, options.history, streams);
+  }
+  std::optional<HistoryRecorder> recorder;
+  if (options.history.record) recorder.emplace(options.history.historyFile);
 
   // Each report is printed once it and all before it are done, so a long list shows progress.
   const auto jobs = static_cast<std::size_t>(options.jobs.value_or(kDefaultJobs));
@@ -73,12 +85,15 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   bool allFound = true;
   RunInOrder(
       names.size(), JobLimits{jobs, jobs * kWindowPerJob},
-      [&](std::size_t k) { return LookUp(options, serverIndex, names[k]); },
+      [&](std::size_t k) {
+        return LookUp(options, serverIndex, names[k], recorder ? &*recorder : nullptr);
+      },
       [&](std::size_t k, Printed printed) {
         allFound = allFound && printed.found;
         if (k > 0 && !options.json) printed.text.insert(0, "\n");
         streams.WriteOut(printed.text);
       });
+  if (recorder && !recorder->Finish(streams)) return 1;
   return allFound ? 0 : 1;
 }
 

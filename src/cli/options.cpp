@@ -33,8 +33,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    std::optional<std::string> historyError;
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       options.positional.push_back(arg);
+    } else if (ReadHistoryOption(args, i, options.history, historyError)) {
+      if (historyError) return historyError;
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
@@ -67,11 +70,17 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
   }
   if (options.help || options.version) return std::nullopt;
   if (options.listServers) {
-    if (!options.positional.empty() || options.json || options.powerOnly || options.jobs) {
+    if (!options.positional.empty() || options.json || options.powerOnly || options.jobs ||
+        options.history.Any()) {
       return "--list-servers takes no other arguments";
     }
     return std::nullopt;
   }
+  const std::string_view lookupOption = options.powerOnly              ? "--power-only"
+                                        : options.jobs                 ? "--jobs"
+                                        : options.host != kProfileHost ? "--host"
+                                                                       : "";
+  if (auto error = CheckHistoryOptions(options.history, lookupOption)) return error;
   if (options.positional.size() < 2) return "expected SERVER and NAME";
   if (std::count(options.positional.begin() + 1, options.positional.end(), kFromInput) > 1) {
     return "'-' (names from standard input) may be given once";

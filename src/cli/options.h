@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/history_command.h"
 #include "lookup/profile_host.h"
 
 namespace pelmora {
@@ -40,6 +41,7 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   std::vector<std::string> positional;  // SERVER, then the NAMEs
+  HistoryOptions history;               // --record, --history, --svg, --history-file
 };
 
 // The usage error for bad arguments, or nothing.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "history/history_file.h"
 
@@ -23,6 +24,11 @@ class Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    return *this;
+  }
   int get() const { return fd_; }
 
  private:
@@ -71,13 +77,16 @@ std::optional<std::string> HistoryPath(const std::optional<std::string>& command
 }
 
 std::optional<std::string> AppendHistoryLines(const std::string& path, std::string_view lines) {
+  constexpr int kFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC;
+  Descriptor fd(::open(path.c_str(), kFlags, 0666));
+  // The folders are made only when missing, so an ordinary append costs no more calls.
   const std::filesystem::path file(path);
-  if (file.has_parent_path()) {
+  if (fd.get() < 0 && errno == ENOENT && file.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return path + ": cannot make its folder: " + error.message();
+    fd = Descriptor(::open(path.c_str(), kFlags, 0666));
   }
-  const Descriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) return Failed(path, errno);
   while (::flock(fd.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return Failed(path, errno);

@@ -94,16 +94,20 @@ std::optional<std::string> HistoryPath(const std::optional<std::string>& command
 
 std::optional<std::string> AppendHistoryLines(const std::string& path, std::string_view lines) {
   const std::filesystem::path file(Wide(path));
-  if (file.has_parent_path()) {
+  // Append access alone: every write goes to the end of the file, whoever else appends.
+  const auto openFile = [&] {
+    return Opened(CreateFileW(file.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  };
+  FileHandle handle = openFile();
+  // The folders are made only when missing, so an ordinary append costs no more calls.
+  if (!handle && GetLastError() == ERROR_PATH_NOT_FOUND && file.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return path + ": cannot make its folder: " + error.message();
+    handle = openFile();
   }
-  // Append access alone: every write goes to the end of the file, whoever else appends.
-  const FileHandle handle =
-      Opened(CreateFileW(file.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle) return Failed(path, GetLastError());
   OVERLAPPED lockAt{};
   lockAt.OffsetHigh = kLockOffsetHigh;

@@ -1,0 +1,25 @@
+// pelmora-cli --history --json: one object a row, null for what a power-only lookup did not read.
+#include "cli/history_json.h"
+
+#include <gtest/gtest.h>
+
+#include "history_rows.h"
+
+namespace pelmora {
+namespace {
+
+TEST(HistoryJson, NullForWhatWasNotRead) {
+  EXPECT_EQ(HistoryJsonLines(1, ThreeDays("a\"b\\c\n")),
+            "{\"time\":\"2026-12-01T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
+            "\"name\":\"a\\\"b\\\\c\\u000a\",\"power\":1368,\"likes\":321,\"baseScore\":1234,"
+            "\"winRateBonus\":56,\"winsBonus\":78,\"soloRank\":15,\"duoRank\":27}\n"
+            "{\"time\":\"2026-12-02T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
+            "\"name\":\"a\\\"b\\\\c\\u000a\",\"power\":1380,\"likes\":null,\"baseScore\":null,"
+            "\"winRateBonus\":null,\"winsBonus\":null,\"soloRank\":null,\"duoRank\":null}\n"
+            "{\"time\":\"2026-12-03T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
+            "\"name\":\"a\\\"b\\\\c\\u000a\",\"power\":1377,\"likes\":330,\"baseScore\":1250,"
+            "\"winRateBonus\":50,\"winsBonus\":77,\"soloRank\":1024,\"duoRank\":9}\n");
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,31 @@
+// The sparkline: eight levels from the lowest value to the highest, and long series squeezed.
+#include "cli/sparkline.h"
+
+#include <gtest/gtest.h>
+
+namespace pelmora {
+namespace {
+
+TEST(Sparkline, Levels) {
+  const struct {
+    std::vector<std::int64_t> values;
+    std::size_t width;
+    const char* line;
+  } cases[] = {
+      {{}, 10, ""},
+      {{5}, 10, "▄"},
+      {{7, 7, 7}, 10, "▄▄▄"},
+      {{0, 1, 2, 3, 4, 5, 6, 7}, 10, "▁▂▃▄▅▆▇█"},
+      {{1368, 1380, 1377}, 10, "▁█▇"},
+      {{-5, 5}, 10, "▁█"},
+      // Longer than the width: each block the mean of its share.
+      {{0, 0, 10, 10, 0, 0}, 3, "▁█▁"},
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 2, "▁█"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sparkline(c.values, c.width), c.line) << testing::PrintToString(c.values);
+  }
+}
+
+}  // namespace
+}  // namespace pelmora
