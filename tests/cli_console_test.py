@@ -194,6 +194,32 @@ class SeveralNamesTest(unittest.TestCase):
         # low byte (0x3A) is the status.
         self.assertIn(process.returncode, (-signal.SIGINT, 0x3A))
 
+    def test_ends_at_its_deadline_with_a_send_still_blocked(self):
+        if "wine" not in os.path.basename(PROGRAM[0]):
+            self.skipTest("only the WinINet fetch leaves its send on a thread of its own at the deadline")
+        # One header line every 10 s for 5 minutes: the send is still inside WinINet when the
+        # lookup's bound of 120 s ends the lookup, and the program ends within 2 s of it, as a
+        # failed lookup ends it. The bound counts from the fetch's start, just before its request
+        # reaches the service.
+        name = "~header-trickle-slow"
+        seen = self.requests_seen(name)
+        process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", name], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            deadline = time.monotonic() + 30
+            while self.requests_seen(name) == seen and time.monotonic() < deadline:
+                time.sleep(0.05)
+            asked = time.monotonic()
+            _, err = process.communicate(timeout=180)
+            ended = time.monotonic()
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertEqual(process.returncode, 1, err)
+        self.assertGreater(ended - asked, 118)
+        self.assertLess(ended - asked, 122)
+
 
 if __name__ == "__main__":
     PROGRAM = sys.argv[1:]

@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "local_service.h"
 #include "net/fetch_detail.h"
+#include "net/running_sends.h"
 
 namespace pelmora {
 namespace {
@@ -45,7 +51,8 @@ struct Observed {
   double seconds = 0;
 };
 
-Observed Fetch(const std::string& url, const FetchLimits& limits = {}) {
+Observed Fetch(const std::string& url, const FetchLimits& limits = {},
+               const StepObserver& observeStep = {}) {
   Observed observed;
   const auto start = Clock::now();
   observed.result = FetchUrlObserved(
@@ -54,9 +61,46 @@ Observed Fetch(const std::string& url, const FetchLimits& limits = {}) {
         ++observed.pumps;
         return true;
       },
-      limits, [&](std::size_t count) { observed.reads.push_back(count); });
+      limits,
+      {.read = [&](std::size_t count) { observed.reads.push_back(count); }, .step = observeStep});
   observed.seconds = SecondsSince(start);
   return observed;
+}
+
+// The steps one fetch told, from whichever thread told them. Shared with the send's thread, which
+// may tell its last steps after the fetch returned.
+class StepLog {
+ public:
+  // An observer that writes each step down, then runs `then` (when set) on the same thread.
+  static StepObserver Writer(const std::shared_ptr<StepLog>& log,
+                             std::function<void(FetchStep)> then = {}) {
+    return [log, then](FetchStep step) {
+      {
+        const std::lock_guard<std::mutex> lock(log->mutex_);
+        log->steps_.push_back(step);
+      }
+      if (then) then(step);
+    };
+  }
+
+  std::vector<FetchStep> Steps() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return steps_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<FetchStep> steps_;
+};
+
+// Waits until no send thread is left, for `most` at most; whether none is.
+bool SendThreadsEnd(std::chrono::seconds most) {
+  const auto end = Clock::now() + most;
+  while (RunningSends() > 0) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  return true;
 }
 
 class FetchTest : public ::testing::Test {
@@ -176,9 +220,9 @@ TEST_F(FetchTest, ReturnsBodiesWithZeroBytesWhole) {
 TEST_F(FetchTest, StopsWhenThePumpSaysSo) {
   int pumps = 0;
   std::vector<std::size_t> reads;
-  const FetchResult result = FetchUrlObserved(
-      Url("/test/bytes?n=5000"), [&] { return ++pumps < 3; }, {},
-      [&](std::size_t count) { reads.push_back(count); });
+  const FetchResult result =
+      FetchUrlObserved(Url("/test/bytes?n=5000"), [&] { return ++pumps < 3; }, {},
+                       {.read = [&](std::size_t count) { reads.push_back(count); }, .step = {}});
   EXPECT_EQ(pumps, 3);
   EXPECT_EQ(reads, (std::vector<std::size_t>{512, 512}));
   EXPECT_EQ(result.body, CountingBytes(1024));
@@ -306,6 +350,88 @@ TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
     EXPECT_LE(got.seconds, 4.5);
     EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
   }
+}
+
+// Sixteen fetches at once, each of an answer whose headers or redirects go on past the 3-second
+// deadline, each returning within it and one idle bound more (and half a second for a loaded
+// machine). The WinINet send goes on after its fetch returned, on its thread, which closes the
+// request's handles once the send has returned: each handle once, children first, none before.
+TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
+  const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
+  AllowParallelFetches(16);
+  struct Run {
+    const char* scenario;
+    std::shared_ptr<StepLog> log;
+    Observed got;
+  };
+  std::vector<Run> runs;
+  for (int i = 0; i < 16; ++i) {
+    runs.push_back(
+        {i % 2 == 0 ? "header-trickle" : "redirect-loop", std::make_shared<StepLog>(), {}});
+  }
+  std::vector<std::thread> threads;
+  for (Run& run : runs) {
+    threads.emplace_back([&run, &limits, this] {
+      run.got =
+          Fetch(Url(std::string("/scenario/") + run.scenario), limits, StepLog::Writer(run.log));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+#ifdef _WIN32
+  EXPECT_GE(RunningSends(), 16);  // every send still waits for its answer
+#endif
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.scenario);
+    EXPECT_TRUE(run.got.result.body.empty());
+    EXPECT_TRUE(run.got.result.incomplete);
+    EXPECT_GE(run.got.seconds, 2.9);
+    EXPECT_LE(run.got.seconds, 4.5);
+  }
+  // The service ends both answers after about 20 seconds, and the sends with them.
+  ASSERT_TRUE(SendThreadsEnd(std::chrono::seconds(60)));
+#ifdef _WIN32
+  const std::vector<FetchStep> expected{FetchStep::kSendThreadStarts, FetchStep::kSendBegins,
+                                        FetchStep::kSendReturns,      FetchStep::kRequestClosed,
+                                        FetchStep::kConnectionClosed, FetchStep::kRootClosed};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.scenario);
+    EXPECT_EQ(run.log->Steps(), expected);
+  }
+#endif
+}
+
+// A send whose thread comes to it only after the deadline is never made: the fetch closes the
+// handles itself before it returns, and the service never sees the request.
+TEST_F(FetchTest, ASendGivenUpBeforeItBeganIsNeverMade) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the libcurl fetch sends on the calling thread";
+#else
+  const std::string name = "NeverSent" + std::to_string(Clock::now().time_since_epoch().count());
+  const auto log = std::make_shared<StepLog>();
+  const Observed got =
+      Fetch(Url("/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=" + name),
+            {.maxReadTime = milliseconds(500)}, StepLog::Writer(log, [](FetchStep step) {
+              if (step == FetchStep::kSendThreadStarts)
+                std::this_thread::sleep_for(milliseconds(2000));
+            }));
+  EXPECT_TRUE(got.result.body.empty());
+  EXPECT_TRUE(got.result.incomplete);
+  EXPECT_LT(got.seconds, 1.5);
+  // The thread's first step comes before or after the closes, as the threads run.
+  const auto withoutStart = [](std::vector<FetchStep> steps) {
+    std::erase(steps, FetchStep::kSendThreadStarts);
+    return steps;
+  };
+  const std::vector<FetchStep> closes{FetchStep::kRequestClosed, FetchStep::kConnectionClosed,
+                                      FetchStep::kRootClosed};
+  EXPECT_EQ(withoutStart(log->Steps()), closes);
+
+  ASSERT_TRUE(SendThreadsEnd(std::chrono::seconds(10)));
+  const std::vector<FetchStep> steps = log->Steps();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), FetchStep::kSendThreadStarts), 1);
+  EXPECT_EQ(withoutStart(steps), closes);
+  EXPECT_EQ(ToString(Fetch(Url("/stats?name=" + name)).result.body), "0\n");
+#endif
 }
 
 // Answers that end as they say are complete, an empty one too.

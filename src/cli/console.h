@@ -46,11 +46,12 @@ class ConsoleStreams final : public CliStreams {
   std::timed_mutex writing_;
 };
 
-// While it lives, Ctrl+C (SIGINT or SIGTERM; on Windows CTRL_C_EVENT or CTRL_BREAK_EVENT) waits
-// for the write under way to finish, keeps any other from starting and ends the process as the
-// signal would have (killed by it; on Windows, status STATUS_CONTROL_C_EXIT). A write that cannot
-// finish, to output nobody reads, is waited for a second at most. Made before the program starts
-// any thread, so that every thread leaves the signals to it.
+// While it lives, Ctrl+C (SIGINT or SIGTERM; on Windows CTRL_C_EVENT, CTRL_BREAK_EVENT or the
+// console window's CTRL_CLOSE_EVENT) waits for the write under way to finish, keeps any other
+// from starting and ends the process as the signal would have (killed by it; on Windows, status
+// STATUS_CONTROL_C_EXIT). A write that cannot finish, to output nobody reads, is waited for a
+// second at most. Made before the program starts any thread, so that every thread leaves the
+// signals to it.
 class InterruptGuard {
  public:
   explicit InterruptGuard(std::timed_mutex& writing);

@@ -73,9 +73,11 @@ std::string ReadConsoleText(HANDLE console) {
 // guard a process makes is kept here while the guard lives.
 std::atomic<std::timed_mutex*> guardedWrites{nullptr};
 
-// Runs on a thread the system starts for the event.
+// Runs on a thread the system starts for the event. The console window's close button
+// (CTRL_CLOSE_EVENT) ends the program as Ctrl+C does: the default handler would call ExitProcess
+// in the middle of a report.
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
   if (std::timed_mutex* writing = guardedWrites.load()) {
     static_cast<void>(writing->try_lock_for(kInterruptWriteGrace));
   }

@@ -1,8 +1,12 @@
 #include "cli/cli.h"
 #include "cli/console.h"
+#include "net/running_sends.h"
 
 int main(int argc, char** argv) {
-  pelmora::ConsoleStreams console;
+  // Never destroyed: a console control handler may wait on its lock until the process has ended.
+  static pelmora::ConsoleStreams& console = *new pelmora::ConsoleStreams;
   const pelmora::InterruptGuard interrupts(console.Writing());
-  return pelmora::RunCli(pelmora::Utf8Arguments(argc, argv), console);
+  const int code = pelmora::RunCli(pelmora::Utf8Arguments(argc, argv), console);
+  pelmora::EndNowIfSendsRun(code);
+  return code;
 }

@@ -20,12 +20,13 @@ class KeepAll final : public BodySink {
 };
 
 FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const FetchLimits& limits,
-                  const ReadObserver& observeRead) {
+                  const FetchObservers& observers) {
   FetchResult result;
   result.incomplete = true;  // until the body is seen to end where the answer says
   Bytes& buffer = result.body;
   const auto deadline = FetchClock::now() + limits.maxReadTime;
-  const std::unique_ptr<BodyReader> reader = OpenRequest(url, limits, deadline, buffer);
+  const std::unique_ptr<BodyReader> reader =
+      OpenRequest(url, limits, deadline, buffer, observers.step);
   if (!reader) return result;
 
   std::size_t read = 0;     // body bytes read, all told
@@ -35,7 +36,7 @@ FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const 
     if (pump && !pump()) break;
     const std::size_t count =
         reader->Read(at, std::min(kFetchReadSize, limits.maxBody - read), deadline);
-    if (observeRead) observeRead(count);
+    if (observers.read) observers.read(count);
     if (count == 0) {
       result.incomplete = !reader->Complete();
       break;
@@ -56,9 +57,9 @@ FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const 
 }  // namespace
 
 FetchResult FetchUrlObserved(std::string_view url, const Pump& pump, const FetchLimits& limits,
-                             const ReadObserver& observeRead) {
+                             const FetchObservers& observers) {
   KeepAll keep;
-  return Fetch(url, pump, keep, limits, observeRead);
+  return Fetch(url, pump, keep, limits, observers);
 }
 
 FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "lookup/profile_host.h"
+#include "net/running_sends.h"
 #include "win/com.h"
 #include "window/main_window_win32.h"
 
@@ -16,5 +17,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     window.Show();
     exitCode = pelmora::RunMessageLoop(window);
   }
+  pelmora::EndNowIfSendsRun(exitCode);
   return exitCode;
 }

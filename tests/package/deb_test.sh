@@ -67,6 +67,7 @@ done
 # writes only when every object carries it; where the C library's start files lack it (Debian 12)
 # no program can have it, so the code's own marks are counted: an endbr64 at each function's
 # entry, where a program built without -fcf-protection has only GCC's two.
+command -v hardening-check >/dev/null || fail "hardening-check is missing: install devscripts"
 start_files_marked=0
 readelf -n "$(gcc -print-file-name=Scrt1.o)" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' &&
   start_files_marked=1
