@@ -108,12 +108,19 @@ class SeveralNamesTest(unittest.TestCase):
             (b"Quillfen\r\n\nNobody\n", ["Quillfen", "Nobody"], 1),
             (b"\xef\xbb\xbfQuillfen\r\n", ["Quillfen"], 0),
             ("风 之子\n\x1a\nQuillfen".encode(), ["风 之子", "\x1a", "Quillfen"], 1),  # Ctrl+Z is a character
+            # UTF-16LE, as Windows PowerShell 5.1's > writes it: with CR LF, with LF alone, and
+            # cut inside a character (a usage error naming the line; nothing looked up).
+            ("\ufeffQuillfen\r\n风 之子\r\n".encode("utf-16-le"), ["Quillfen", "风 之子"], 1),
+            ("\ufeff风 之子\n\nQuillfen".encode("utf-16-le"), ["风 之子", "Quillfen"], 1),
+            ("\ufeffQuillfen\r\nAsh".encode("utf-16-le") + b"g", [], 2),
         ]
         for given, names, status in cases:
             with self.subTest(given=given):
                 result = subprocess.run(PROGRAM + ["--json", "--host", self.host, "1", "-"], input=given,
                                         capture_output=True, timeout=120)
                 self.assertEqual(result.returncode, status, result.stderr)
+                if status == 2:
+                    self.assertIn(b"half a character, on line 2", result.stderr)
                 lines = result.stdout.decode().splitlines()
                 shown = [re.match(r'\{"name":"((?:[^"\\]|\\.)*)"', line).group(1) for line in lines]
                 self.assertEqual(shown, [n.replace("\x1a", "\\u001a") for n in names])

@@ -242,6 +242,16 @@ TEST(Cli, JobsBounds) {
 
 // Every name is read and checked before any lookup: a bad one anywhere in the list is a usage
 // error that names it, and nothing is printed for the good ones before it.
+// Text as a UTF-16LE file with its byte order mark, as Windows PowerShell 5.1 writes one.
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
 TEST(Cli, NamesFromArgumentsAndStandardInput) {
   const struct {
     std::vector<std::string> names;
@@ -267,6 +277,20 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"-"}, std::string("a\0b\n", 4), {}, "the name 'a\\x00b' on line 1"},
       {{"a", "b", "\xF0\x9F\x98\x80"}, "", {}, "the name '\xF0\x9F\x98\x80' has characters"},
       {{"a", "", "b"}, "", {}, "查询的名字不能为空!"},
+      // UTF-16LE (FF FE first) is read as UTF-16, with the same rules for lines.
+      {{"-"}, Utf16Le(u"a\nb\n"), {"a", "b"}, ""},
+      {{"-"}, Utf16Le(u"\r\n风 之子\r\n\r\n b\r\n"), {"风 之子", " b"}, ""},
+      {{"x", "-"}, Utf16Le(u"\uFEFFa"), {"x", "a"}, ""},
+      {{"-"}, Utf16Le(u"\n"), {}, "standard input holds no names"},
+      {{"-"}, Utf16Le(u"a\n\n\U0001F600\n"), {}, "on line 3 of standard input has characters"},
+      {{"-"}, Utf16Le(u"a\n\xD800\n"), {}, "on line 2 of standard input has characters"},
+      {{"-"}, Utf16Le(std::u16string(u"a\0b\nc", 5)), {}, "on line 1 of standard input"},
+      {{"-"}, Utf16Le(u"a\r\nb") + "c", {}, "ends in half a character, on line 2"},
+      {{"-"}, "\xFF\xFE\x61", {}, "ends in half a character, on line 1"},
+      {{"-"},
+       std::string("\xFE\xFF\x00\x61", 4),
+       {},
+       "the name '\\xFE\\xFF\\x00a' on line 1"},  // not UTF-16BE
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--json", "--host", kRefusingHost, "1"};
