@@ -205,9 +205,10 @@ class SeveralNamesTest(unittest.TestCase):
         if "wine" not in os.path.basename(PROGRAM[0]):
             self.skipTest("only the WinINet fetch leaves its send on a thread of its own at the deadline")
         # One header line every 10 s for 5 minutes: the send is still inside WinINet when the
-        # lookup's bound of 120 s ends the lookup, and the program ends within 2 s of it, as a
-        # failed lookup ends it. The bound counts from the fetch's start, just before its request
-        # reaches the service.
+        # lookup's bound of 120 s ends the lookup, and the program prints its report and ends within
+        # 2 s of it, as a failed lookup ends it. The bound counts from the fetch's start, just before
+        # its request reaches the service. The report's arrival times the program itself; the
+        # process's end also holds Wine's own teardown, which is given 3 s more.
         name = "~header-trickle-slow"
         seen = self.requests_seen(name)
         process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", name], stdin=subprocess.DEVNULL,
@@ -217,16 +218,20 @@ class SeveralNamesTest(unittest.TestCase):
             while self.requests_seen(name) == seen and time.monotonic() < deadline:
                 time.sleep(0.05)
             asked = time.monotonic()
-            _, err = process.communicate(timeout=180)
+            ready, _, _ = select.select([process.stdout], [], [], 180)
+            reported = time.monotonic()
+            self.assertTrue(ready, "no report within 180 s")
+            out, err = process.communicate(timeout=30)
             ended = time.monotonic()
         finally:
             if process.poll() is None:
                 process.kill()
                 process.wait()
         self.assertEqual(process.returncode, 1, err)
-        self.assertGreater(ended - asked, 118)
-        self.assertLess(ended - asked, 122)
-
+        self.assertIn(name.encode(), out)
+        self.assertGreater(reported - asked, 118)
+        self.assertLess(reported - asked, 122)
+        self.assertLess(ended - asked, 125)
 
 if __name__ == "__main__":
     PROGRAM = sys.argv[1:]
