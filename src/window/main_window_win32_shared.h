@@ -1,5 +1,6 @@
-// What the main window's files share: wide strings for the Win32 calls, a window's text and a
-// colour of the layout table as a COLORREF. Windows only; for main_window_win32*.cpp.
+// What the main window's files share: wide strings for the Win32 calls, a window's text, a
+// colour of the layout table as a COLORREF and a control's id. Windows only; for the
+// main_window_*win32.cpp files.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,11 @@ namespace pelmora::win32_window {
 
 constexpr COLORREF ColourOf(Rgb colour) {
   return RGB(colour.red, colour.green, colour.blue);
+}
+
+// The id a control's window is made with, and which its WM_COMMAND notifications carry.
+constexpr int ControlId(Control control) {
+  return 100 + static_cast<int>(control);
 }
 
 inline const wchar_t* Wide(const std::u16string& s) {
