@@ -20,8 +20,7 @@ import time
 import unittest
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SERVICE = os.path.join(HERE, "..", "tools", "profile_service.py")
+from local_service import LocalService
 
 PROGRAM = []
 # What a terminal shows beside the text: cursor and other control sequences, and the carriage
@@ -85,22 +84,12 @@ class SeveralNamesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="cli_console_test.")
-        port_file = os.path.join(cls.folder.name, "port")
-        cls.service = subprocess.Popen([sys.executable, SERVICE, "--port", "0", "--port-file", port_file],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while not os.path.exists(port_file):
-            if cls.service.poll() is not None or time.monotonic() > deadline:
-                cls.service.kill()
-                raise RuntimeError("the profile service did not start")
-            time.sleep(0.05)
-        with open(port_file, encoding="ascii") as f:
-            cls.host = f"127.0.0.1:{int(f.read())}"
+        cls.service = LocalService(cls.folder.name)
+        cls.host = cls.service.host
 
     @classmethod
     def tearDownClass(cls):
-        cls.service.terminate()
-        cls.service.wait(timeout=10)
+        cls.service.stop()
         cls.folder.cleanup()
 
     def test_names_from_a_pipe(self):

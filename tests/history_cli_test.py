@@ -17,12 +17,12 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+from local_service import LocalService
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVICE = os.path.join(HERE, "..", "tools", "profile_service.py")
 FIXTURE = os.path.join(HERE, "history_fixture.csv")
 COMPLETION = os.path.join(HERE, "..", "packaging", "pelmora-cli.bash-completion")
 HEADER = "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank"
@@ -57,32 +57,11 @@ def history(*arguments, tz="UTC"):
     return run(["--history", "--history-file", place(FIXTURE)] + list(arguments), env={"TZ": tz})
 
 
-class Service:
-    """The local profile service on a free port, for the life of a test class."""
-
-    def __init__(self, folder):
-        port_file = os.path.join(folder, "port")
-        self.process = subprocess.Popen([sys.executable, SERVICE, "--port", "0", "--port-file", port_file],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while not os.path.exists(port_file):
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                self.process.kill()
-                raise RuntimeError("the profile service did not start")
-            time.sleep(0.05)
-        with open(port_file, encoding="ascii") as f:
-            self.host = f"127.0.0.1:{int(f.read())}"
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-
-
 class RecordingTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="history_cli_test.")
-        cls.service = Service(cls.folder.name)
+        cls.service = LocalService(cls.folder.name)
 
     @classmethod
     def tearDownClass(cls):
