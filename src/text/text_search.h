@@ -17,6 +17,12 @@ inline bool IsHigh(unsigned char c) {
   return c >= 0x80;
 }
 
+// The length of the character at offset i: two bytes for a byte of 0x80 or above (one when it is
+// the last byte), one otherwise.
+inline std::size_t CharLength(std::string_view t, std::size_t i) {
+  return IsHigh(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+}
+
 // An ASCII capital as its small letter; every other byte as it is.
 inline char FoldAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
