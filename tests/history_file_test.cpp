@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -14,7 +16,11 @@
 #include "history/history_reader.h"
 #include "history/history_row.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -125,6 +131,49 @@ TEST_F(HistoryFileTest, ConcurrentAppendsKeepEveryLineWhole) {
   EXPECT_EQ(Contents(path).size(),
             kHeadLine.size() +
                 kThreads * kRows * HistoryLine(PowerOnlyRow(1764576000, "p0", 1000)).size());
+}
+
+// An exclusive lock on the history file, held as another process's append would hold it.
+class HeldLock {
+ public:
+#ifdef _WIN32
+  explicit HeldLock(const std::string& path)
+      : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    at_.OffsetHigh = 0x7FFFFFFF;  // the byte writers lock, far past the data
+    EXPECT_TRUE(LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at_));
+  }
+  ~HeldLock() {
+    UnlockFileEx(file_, 0, 1, 0, &at_);
+    CloseHandle(file_);
+  }
+
+ private:
+  HANDLE file_;
+  OVERLAPPED at_{};
+#else
+  explicit HeldLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  }
+  ~HeldLock() { ::close(fd_); }
+
+ private:
+  int fd_;
+#endif
+};
+
+// An append waits for the lock another writer holds, and lands once it is let go.
+TEST_F(HistoryFileTest, AppendWaitsForTheLock) {
+  const std::string path = Path("history.csv");
+  Write(path, kHeadLine);
+  auto lock = std::make_unique<HeldLock>(path);
+  std::thread appender([&] { EXPECT_EQ(AppendHistoryLines(path, kRow), std::nullopt); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Contents(path), kHeadLine);
+  lock.reset();
+  appender.join();
+  EXPECT_EQ(Contents(path), kHeadLine + kRow);
 }
 
 TEST_F(HistoryFileTest, PlacesThatCannotBeWritten) {
