@@ -9,6 +9,7 @@
 #include "cli/version.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
+#include "memory_streams.h"
 
 namespace pelmora {
 namespace {
@@ -178,14 +179,16 @@ TEST(Cli, Json) {
   const CliRun run = Cli({"--json", "--host", host, "1", "Quillfen"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.out,
-            "{\"name\":\"Quillfen\",\"server\":\"电信一\",\"serverIndex\":1,\"outcome\":\"found\","
+            "{\"name\":\"Quillfen\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+            "\"serverIndex\":1,\"outcome\":\"found\","
             "\"likes\":321,\"power\":1368,\"baseScore\":1234,\"winRateBonus\":56,"
             "\"winsBonus\":78,\"soloRank\":15,\"duoRank\":27}\n");
 
   const CliRun odd = Cli({"--json", "--host", kRefusingHost, "24", "a\"b\\c"});
   EXPECT_EQ(odd.status, 1);
   EXPECT_EQ(odd.output.out,
-            "{\"name\":\"a\\\"b\\\\c\",\"server\":\"教育一\",\"serverIndex\":24,"
+            "{\"name\":\"a\\\"b\\\\c\",\"server\":\"教育一\",\"serverName\":\"教育网专区\","
+            "\"serverIndex\":24,"
             "\"outcome\":\"no-response\",\"likes\":0,\"power\":0,\"baseScore\":0,"
             "\"winRateBonus\":0,\"winsBonus\":0,\"soloRank\":0,\"duoRank\":0}\n");
 }
@@ -205,7 +208,8 @@ TEST(Cli, PageCutOff) {
   const CliRun json = Cli({"--json", "--host", host, "1", "~reset-before-ranks"});
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(json.output.out,
-            "{\"name\":\"~reset-before-ranks\",\"server\":\"电信一\",\"serverIndex\":1,"
+            "{\"name\":\"~reset-before-ranks\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+            "\"serverIndex\":1,"
             "\"outcome\":\"incomplete\",\"likes\":321,\"power\":1368,\"baseScore\":1234,"
             "\"winRateBonus\":56,\"winsBonus\":78,\"soloRank\":0,\"duoRank\":0}\n");
 }
@@ -233,7 +237,9 @@ TEST(Cli, JobsBounds) {
     } else {
       EXPECT_EQ(run.status, 2) << shown;
       EXPECT_TRUE(run.output.out.empty()) << shown;
-      EXPECT_NE(run.output.err.find("pelmora-cli: --jobs takes a number from 1 to 16"),
+      const bool empty = c.jobs.back() == "--jobs=" || c.jobs.back().empty();
+      EXPECT_NE(run.output.err.find(empty ? "pelmora-cli: --jobs needs N"
+                                          : "pelmora-cli: --jobs takes a number from 1 to 16"),
                 std::string::npos)
           << shown << run.output.err;
     }
@@ -318,7 +324,8 @@ TEST(Cli, SeveralNamesInOrder) {
       "的资料信息：\n321 (赞)\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\n"
       "15/27 (单排/双排)\n";
   const std::string json =
-      "\",\"server\":\"电信一\",\"serverIndex\":1,\"outcome\":\"found\","
+      "\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\",\"serverIndex\":1,\"outcome\":"
+      "\"found\","
       "\"likes\":321,\"power\":1368,\"baseScore\":1234,\"winRateBonus\":56,"
       "\"winsBonus\":78,\"soloRank\":15,\"duoRank\":27}\n";
   const std::string missing = "的资料信息：\n查询失败：没有找到该玩家的资料\n";
@@ -349,7 +356,8 @@ TEST(Cli, SeveralNamesInOrder) {
       {{"--json", "--jobs", "16"},
        {"Quillfen", "~after-200-~empty"},
        "{\"name\":\"Quillfen" + json +
-           "{\"name\":\"~after-200-~empty\",\"server\":\"电信一\",\"serverIndex\":1,"
+           "{\"name\":\"~after-200-~empty\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+           "\"serverIndex\":1,"
            "\"outcome\":\"no-response\",\"likes\":0,\"power\":0,\"baseScore\":0,"
            "\"winRateBonus\":0,\"winsBonus\":0,\"soloRank\":0,\"duoRank\":0}\n",
        1},

@@ -175,7 +175,7 @@ Quillfen · 艾欧尼亚
 2026-12-04 16:00    1384    -8  322    14    26
 ▃▁█▇  最初 1368  最新 1384  最低 1360  最高 1392
 """
-SKIPPED = "pelmora-cli: {}: skipped 1 line that is not a valid row\n"
+SKIPPED = "pelmora-cli: {}: skipped 1 line that is not a row (line 9)\n"
 
 
 class ShowingTest(unittest.TestCase):
@@ -192,7 +192,8 @@ class ShowingTest(unittest.TestCase):
         result = history("--json", "电信一", "Tide,Stone", "雾港旅人")
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [json.loads(line) for line in result.stdout.decode().splitlines()]
-        self.assertEqual(lines[0], {"time": "2026-12-04T08:00:00Z", "server": "艾欧尼亚", "serverIndex": 1,
+        self.assertEqual(lines[0], {"time": "2026-12-04T08:00:00Z", "server": "电信一", "serverName": "艾欧尼亚",
+                                    "serverIndex": 1,
                                     "name": "Tide,Stone", "power": 673, "likes": 17, "baseScore": 640,
                                     "winRateBonus": 25, "winsBonus": 8, "soloRank": 911, "duoRank": 777})
         self.assertEqual([(l["name"], l["time"], l["power"], l["likes"]) for l in lines[1:]],

@@ -1,7 +1,7 @@
 // Local time for the history's readers: the platform's time zone rules, daylight saving time
 // included. TZ decides on Linux (under Wine, the TZ the Windows program started with; see
 // tests/history_cli_test.py).
-#include "cli/history_clock.h"
+#include "history_view/history_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,10 @@
 #include <sstream>
 
 #include "cli/cli.h"
-#include "cli/history_clock.h"
 #include "history/history_row.h"
+#include "history_view/history_clock.h"
 #include "local_service.h"
+#include "memory_streams.h"
 
 namespace pelmora {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(HistoryCliTest, CutLastLine) {
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(std::count(shown.output.out.begin(), shown.output.out.end(), '\n'), 1);
   EXPECT_EQ(shown.output.err,
-            "pelmora-cli: " + history + ": skipped 1 line that is not a valid row\n");
+            "pelmora-cli: " + history + ": skipped 1 line that is not a row (line 2)\n");
 }
 
 const std::string kFixture =
@@ -227,13 +228,16 @@ const std::string kFixture =
     "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1377,330,1250,50,77,1024,9\r\n";
 
 const std::string kQuillfenJson =
-    "{\"time\":\"2026-12-01T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
+    "{\"time\":\"2026-12-01T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+    "\"serverIndex\":1,"
     "\"name\":\"Quillfen\",\"power\":1368,\"likes\":321,\"baseScore\":1234,"
     "\"winRateBonus\":56,\"winsBonus\":78,\"soloRank\":15,\"duoRank\":27}\n"
-    "{\"time\":\"2026-12-02T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
+    "{\"time\":\"2026-12-02T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+    "\"serverIndex\":1,"
     "\"name\":\"Quillfen\",\"power\":1380,\"likes\":null,\"baseScore\":null,"
     "\"winRateBonus\":null,\"winsBonus\":null,\"soloRank\":null,\"duoRank\":null}\n"
-    "{\"time\":\"2026-12-03T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
+    "{\"time\":\"2026-12-03T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+    "\"serverIndex\":1,"
     "\"name\":\"Quillfen\",\"power\":1377,\"likes\":330,\"baseScore\":1250,"
     "\"winRateBonus\":50,\"winsBonus\":77,\"soloRank\":1024,\"duoRank\":9}\n";
 
@@ -242,7 +246,7 @@ const std::string kQuillfenJson =
 TEST_F(HistoryCliTest, ShowsTheRowsOfEachName) {
   Write(history, kFixture);
   const std::string skipped =
-      "pelmora-cli: " + history + ": skipped 1 line that is not a valid row\n";
+      "pelmora-cli: " + history + ": skipped 1 line that is not a row (line 6)\n";
   const struct {
     std::vector<std::string> args;  // after --history --history-file FILE
     std::string out;
@@ -253,13 +257,15 @@ TEST_F(HistoryCliTest, ShowsTheRowsOfEachName) {
       {{"--json", "艾欧尼亚", "Quillfen"}, kQuillfenJson, skipped, 0},
       {{"--json", "电信一", "Quillfen"}, kQuillfenJson, skipped, 0},
       {{"--json", "2", "Quillfen"},
-       "{\"time\":\"2026-12-01T08:00:05Z\",\"server\":\"祖安\",\"serverIndex\":2,"
+       "{\"time\":\"2026-12-01T08:00:05Z\",\"server\":\"电信二\",\"serverName\":\"祖安\","
+       "\"serverIndex\":2,"
        "\"name\":\"Quillfen\",\"power\":900,\"likes\":1,\"baseScore\":800,"
        "\"winRateBonus\":50,\"winsBonus\":50,\"soloRank\":400,\"duoRank\":350}\n",
        "",
        0},
       {{"--json", "1", "a,b", "Quillfen"},
-       "{\"time\":\"2026-12-02T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
+       "{\"time\":\"2026-12-02T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+       "\"serverIndex\":1,"
        "\"name\":\"a,b\",\"power\":700,\"likes\":null,\"baseScore\":null,"
        "\"winRateBonus\":null,\"winsBonus\":null,\"soloRank\":null,\"duoRank\":null}\n" +
            kQuillfenJson,
@@ -352,14 +358,15 @@ TEST_F(HistoryCliTest, UsageErrors) {
       {{"--history", "--power-only", "1", "a"}, "takes no --power-only"},
       {{"--history", "--jobs", "2", "1", "a"}, "takes no --jobs"},
       {{"--history", "--host", kRefusingHost, "1", "a"}, "takes no --host"},
-      {{"--history", "--svg"}, "--svg needs a file"},
-      {{"--history", "--svg=", "1", "a"}, "--svg needs a file"},
-      {{"--record", "--history-file", "", "1", "a"}, "--history-file needs a file"},
-      {{"--history-file"}, "--history-file needs a file"},
+      {{"--history", "--svg"}, "--svg needs FILE"},
+      {{"--history", "--svg=", "1", "a"}, "--svg needs FILE"},
+      {{"--record", "--history-file", "", "1", "a"}, "--history-file needs FILE"},
+      {{"--history-file"}, "--history-file needs FILE"},
       {{"--history", "1"}, "expected SERVER and NAME"},
       {{"--history", "25", "a"}, "unknown server '25'"},
       {{"--history", "1", ""}, "查询的名字不能为空!"},
-      {{"--list-servers", "--record"}, "--list-servers takes no other arguments"},
+      {{"--list-servers", "--record"}, "--list-servers and --record do not go together"},
+      {{"--list-servers", "--json"}, "--list-servers takes no other arguments"},
   };
   for (const auto& c : cases) {
     const CliRun run = Cli(c.args);
@@ -371,6 +378,114 @@ TEST_F(HistoryCliTest, UsageErrors) {
   }
   EXPECT_FALSE(fs::exists("h.csv"));
   EXPECT_FALSE(fs::exists("c.svg"));
+}
+
+// No output ever lands on the history: not the chart, not standard output or error, by any path
+// to the file (a link too). Usage error, the file untouched.
+TEST_F(HistoryCliTest, NoOutputOntoTheHistory) {
+  Write(history, kFixture);
+  fs::create_symlink(history, Path("link.csv"));
+  const struct {
+    std::vector<std::string> args;
+    std::string outputFile;  // what standard output writes to
+    std::string error;
+  } cases[] = {
+      {{"--history", "--history-file", history, "--svg", history, "1", "Quillfen"},
+       "",
+       "--svg names the history file"},
+      {{"--history", "--history-file", history, "--svg", Path("link.csv"), "1", "Quillfen"},
+       "",
+       "--svg names the history file"},
+      {{"--history", "--history-file", Path("link.csv"), "--svg", Path("./history.csv"), "1",
+        "Quillfen"},
+       "",
+       "--svg names the history file"},
+      {{"--history", "--history-file", history, "1", "Quillfen"},
+       history,
+       "standard output or standard error is the history file"},
+      {{"--record", "--history-file", history, "--host", kRefusingHost, "1", "Quillfen"},
+       history,
+       "standard output or standard error is the history file"},
+  };
+  for (const auto& c : cases) {
+    CliRun run{};
+    run.output.outputFile = c.outputFile;
+    run.status = RunCli(c.args, run.output);
+    const std::string shown = testing::PrintToString(c.args);
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_NE(run.output.err.find(c.error), std::string::npos) << shown << run.output.err;
+    EXPECT_EQ(run.output.out, "") << shown;
+    EXPECT_EQ(Contents(history), kFixture) << shown;
+  }
+}
+
+// --record adds rows only to a history: a file of another program is left as it is, the report
+// still printed, exit status 1.
+TEST_F(HistoryCliTest, RecordOnlyIntoAHistory) {
+  REQUIRE_LOCAL_SERVICE(host);
+  const std::string other = "name,score\nQuillfen,12\n";
+  Write(history, other);
+  const CliRun run = Cli({"--record", "--history-file", history, "--host", host, "1", "Quillfen"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.out, kQuillfen);
+  EXPECT_NE(run.output.err.find("not a history file"), std::string::npos) << run.output.err;
+  EXPECT_EQ(Contents(history), other);
+  const CliRun shown = Cli({"--history", "--history-file", history, "1", "Quillfen"});
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_NE(shown.output.err.find("not a history file"), std::string::npos) << shown.output.err;
+}
+
+// One lookup's JSON and the history's JSON of the row it recorded name the server alike.
+TEST_F(HistoryCliTest, BothJsonOutputsNameTheServerAlike) {
+  REQUIRE_LOCAL_SERVICE(host);
+  const CliRun lookup = Cli(
+      {"--record", "--json", "--history-file", history, "--host", host, "艾欧尼亚", "Quillfen"});
+  ASSERT_EQ(lookup.status, 0) << lookup.output.err;
+  const CliRun shown = Cli({"--history", "--json", "--history-file", history, "1", "Quillfen"});
+  ASSERT_EQ(shown.status, 0) << shown.output.err;
+  for (const std::string key :
+       {"\"server\":\"电信一\"", "\"serverName\":\"艾欧尼亚\"", "\"serverIndex\":1,"}) {
+    EXPECT_NE(lookup.output.out.find(key), std::string::npos) << key << lookup.output.out;
+    EXPECT_NE(shown.output.out.find(key), std::string::npos) << key << shown.output.out;
+  }
+}
+
+// --last, --since and --until limit every output; dates are local.
+TEST_F(HistoryCliTest, Limits) {
+  Write(history, kFixture);
+  const auto powers = [&](std::vector<std::string> limits) {
+    std::vector<std::string> args = {"--history", "--json", "--history-file", history};
+    args.insert(args.end(), limits.begin(), limits.end());
+    args.insert(args.end(), {"1", "Quillfen"});
+    const CliRun run = Cli(args);
+    std::string found;
+    for (std::size_t at = run.output.out.find("\"power\":"); at != std::string::npos;
+         at = run.output.out.find("\"power\":", at + 1)) {
+      found += run.output.out.substr(at + 8, 4) + " ";
+    }
+    return found;
+  };
+  const std::string day1 = LocalMinuteText(1796112000).substr(0, 10);
+  const std::string day2 = LocalMinuteText(1796198400).substr(0, 10);
+  EXPECT_EQ(powers({}), "1368 1380 1377 ");
+  EXPECT_EQ(powers({"--last", "2"}), "1380 1377 ");
+  EXPECT_EQ(powers({"--last", "9"}), "1368 1380 1377 ");
+  EXPECT_EQ(powers({"--since", day2}), "1380 1377 ");
+  EXPECT_EQ(powers({"--until", day1}), "1368 ");
+  EXPECT_EQ(powers({"--since", day2, "--until", day2, "--last", "1"}), "1380 ");
+  EXPECT_EQ(Cli({"--history", "--history-file", history, "--since", "2026-02-30", "1", "a"}).status,
+            2);
+  EXPECT_EQ(Cli({"--history", "--history-file", history, "--last", "0", "1", "a"}).status, 2);
+  EXPECT_EQ(Cli({"--record", "--last", "2", "1", "a"}).status, 2);
+}
+
+// --svg - writes the chart to standard output, in place of the text.
+TEST_F(HistoryCliTest, ChartOnStandardOutput) {
+  Write(history, kFixture);
+  const CliRun run = Cli({"--history", "--history-file", history, "--svg", "-", "1", "Quillfen"});
+  EXPECT_EQ(run.status, 0) << run.output.err;
+  EXPECT_TRUE(run.output.out.starts_with("<?xml")) << run.output.out;
+  EXPECT_FALSE(fs::exists("-"));
 }
 
 }  // namespace

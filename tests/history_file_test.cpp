@@ -5,23 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
 
+#include "history/history_columns.h"
 #include "history/history_reader.h"
 #include "history/history_row.h"
+#include "history_read.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace pelmora {
@@ -59,8 +64,7 @@ void Write(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-const std::string kHeadLine =
-    std::string(kHistoryByteOrderMark) + std::string(kHistoryHeader) + "\r\n";
+const std::string kHeadLine = std::string(kHistoryByteOrderMark) + HistoryHeader() + "\r\n";
 HistoryRow PowerOnlyRow(std::int64_t time, std::string name, std::int64_t power) {
   HistoryRow row;
   row.time = time;
@@ -74,11 +78,11 @@ const std::string kRow = "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,,,,,,\
 
 TEST_F(HistoryFileTest, HeaderOnceThenRows) {
   const std::string path = Path("deeper/still/history.csv");
-  EXPECT_EQ(AppendHistoryLines(path, kRow), std::nullopt);
-  EXPECT_EQ(AppendHistoryLines(path, kRow + kRow), std::nullopt);
+  EXPECT_TRUE(AppendHistoryLines(path, kRow));
+  EXPECT_TRUE(AppendHistoryLines(path, kRow + kRow));
   EXPECT_EQ(Contents(path), kHeadLine + kRow + kRow + kRow);
   EXPECT_EQ(Contents(path).substr(0, 3), "\xEF\xBB\xBF");
-  EXPECT_EQ(kHistoryHeader,
+  EXPECT_EQ(HistoryHeader(),
             "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank");
 }
 
@@ -98,7 +102,7 @@ TEST_F(HistoryFileTest, WhatGoesBeforeTheNewRows) {
   for (const auto& c : cases) {
     const std::string path = Path("history.csv");
     Write(path, c.before);
-    EXPECT_EQ(AppendHistoryLines(path, kRow), std::nullopt) << c.label;
+    EXPECT_TRUE(AppendHistoryLines(path, kRow)) << c.label;
     EXPECT_EQ(Contents(path), c.after) << c.label;
     const HistoryRead read = ReadHistory(path, "艾欧尼亚", {"Quillfen"});
     EXPECT_EQ(read.rows[0].size(), 1u + (c.before.find(kRow) != std::string::npos)) << c.label;
@@ -115,7 +119,7 @@ TEST_F(HistoryFileTest, ConcurrentAppendsKeepEveryLineWhole) {
     threads.emplace_back([&, t] {
       for (int r = 0; r < kRows; ++r) {
         const HistoryRow row = PowerOnlyRow(1764576000 + r, "p" + std::to_string(t), 1000 + r);
-        EXPECT_EQ(AppendHistoryLines(path, HistoryLine(row)), std::nullopt);
+        EXPECT_TRUE(AppendHistoryLines(path, HistoryLine(row)));
       }
     });
   }
@@ -156,7 +160,9 @@ class HeldLock {
   explicit HeldLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR)) {
     EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
   }
-  ~HeldLock() { ::close(fd_); }
+  ~HeldLock() {
+    ::close(fd_);
+  }
 
  private:
   int fd_;
@@ -168,7 +174,7 @@ TEST_F(HistoryFileTest, AppendWaitsForTheLock) {
   const std::string path = Path("history.csv");
   Write(path, kHeadLine);
   auto lock = std::make_unique<HeldLock>(path);
-  std::thread appender([&] { EXPECT_EQ(AppendHistoryLines(path, kRow), std::nullopt); });
+  std::thread appender([&] { EXPECT_TRUE(AppendHistoryLines(path, kRow)); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Contents(path), kHeadLine);
   lock.reset();
@@ -180,13 +186,13 @@ TEST_F(HistoryFileTest, PlacesThatCannotBeWritten) {
   fs::create_directories(folder_ / "a-folder");
   Write(Path("a-file"), "x");
   for (const std::string& path : {Path("a-folder"), Path("a-file/history.csv")}) {
-    const auto problem = AppendHistoryLines(path, kRow);
-    ASSERT_TRUE(problem.has_value()) << path;
-    EXPECT_NE(problem->find(path), std::string::npos) << *problem;
+    const auto appended = AppendHistoryLines(path, kRow);
+    ASSERT_FALSE(appended) << path;
+    EXPECT_NE(appended.problem().find(path), std::string::npos) << appended.problem();
   }
-  std::string problem;
-  EXPECT_EQ(OpenHistory(Path("a-folder"), problem), nullptr);
-  EXPECT_NE(problem.find(Path("a-folder")), std::string::npos) << problem;
+  const auto opened = OpenHistory(Path("a-folder"));
+  ASSERT_FALSE(opened);
+  EXPECT_NE(opened.problem().find(Path("a-folder")), std::string::npos) << opened.problem();
   EXPECT_FALSE(ReadHistory(Path("a-folder"), "艾欧尼亚", {"a"}).problem.empty());
 }
 
@@ -196,13 +202,36 @@ TEST_F(HistoryFileTest, ReadOnlyFolderAndUnreadableFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
   fs::create_directories(folder_ / "locked");
   fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  const auto problem = AppendHistoryLines(Path("locked/history.csv"), kRow);
-  ASSERT_TRUE(problem.has_value());
-  EXPECT_NE(problem->find("Permission denied"), std::string::npos) << *problem;
+  const auto appended = AppendHistoryLines(Path("locked/history.csv"), kRow);
+  ASSERT_FALSE(appended);
+  EXPECT_NE(appended.problem().find("Permission denied"), std::string::npos) << appended.problem();
   Write(Path("secret.csv"), kRow);
   fs::permissions(Path("secret.csv"), fs::perms::none);
   EXPECT_NE(ReadHistory(Path("secret.csv"), "艾欧尼亚", {"a"}).problem.find("Permission denied"),
             std::string::npos);
+}
+
+// A disk that fills part way through an append: the part written is taken back under the lock,
+// so the file stays whole lines. A file size limit stands in for the full disk: the write stops
+// at it with EFBIG as it would at a full disk with ENOSPC.
+TEST_F(HistoryFileTest, AppendThatCannotBeWrittenWholeIsTakenBack) {
+  const std::string path = Path("history.csv");
+  Write(path, kHeadLine + kRow);
+  const std::string before = Contents(path);
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = before.size() + 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto appended = AppendHistoryLines(path, kRow + kRow);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_FALSE(appended);
+  EXPECT_NE(appended.problem().find(path), std::string::npos) << appended.problem();
+  EXPECT_EQ(Contents(path), before);
+  EXPECT_TRUE(AppendHistoryLines(path, kRow));
+  EXPECT_EQ(Contents(path), before + kRow);
 }
 
 TEST(HistoryPlace, StateFolder) {
@@ -217,7 +246,7 @@ TEST(HistoryPlace, StateFolder) {
       {nullptr, nullptr, std::nullopt},
       {"", "", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(StateHistoryPath(c.stateHome, c.home), c.path);
+  for (const auto& c : cases) EXPECT_EQ(XdgStateHistoryPath(c.stateHome, c.home), c.path);
 }
 #endif
 

@@ -1,5 +1,5 @@
 // pelmora-cli --history --json: one object a row, null for what a power-only lookup did not read.
-#include "cli/history_json.h"
+#include "history_view/history_json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,21 @@ namespace pelmora {
 namespace {
 
 TEST(HistoryJson, NullForWhatWasNotRead) {
-  EXPECT_EQ(HistoryJsonLines(1, ThreeDays("a\"b\\c\n")),
-            "{\"time\":\"2026-12-01T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
-            "\"name\":\"a\\\"b\\\\c\\u000a\",\"power\":1368,\"likes\":321,\"baseScore\":1234,"
+  const ServerLabels server{"电信一", "艾欧尼亚", 1};
+  std::string lines;
+  for (const HistoryRow& row : ThreeDays("a\"b\\c\n")) lines += HistoryJsonLine(row, server);
+  EXPECT_EQ(lines,
+            "{\"time\":\"2026-12-01T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+            "\"serverIndex\":1,"
+            "\"name\":\"a\\\"b\\\\c\\n\",\"power\":1368,\"likes\":321,\"baseScore\":1234,"
             "\"winRateBonus\":56,\"winsBonus\":78,\"soloRank\":15,\"duoRank\":27}\n"
-            "{\"time\":\"2026-12-02T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
-            "\"name\":\"a\\\"b\\\\c\\u000a\",\"power\":1380,\"likes\":null,\"baseScore\":null,"
+            "{\"time\":\"2026-12-02T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+            "\"serverIndex\":1,"
+            "\"name\":\"a\\\"b\\\\c\\n\",\"power\":1380,\"likes\":null,\"baseScore\":null,"
             "\"winRateBonus\":null,\"winsBonus\":null,\"soloRank\":null,\"duoRank\":null}\n"
-            "{\"time\":\"2026-12-03T08:00:00Z\",\"server\":\"艾欧尼亚\",\"serverIndex\":1,"
-            "\"name\":\"a\\\"b\\\\c\\u000a\",\"power\":1377,\"likes\":330,\"baseScore\":1250,"
+            "{\"time\":\"2026-12-03T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
+            "\"serverIndex\":1,"
+            "\"name\":\"a\\\"b\\\\c\\n\",\"power\":1377,\"likes\":330,\"baseScore\":1250,"
             "\"winRateBonus\":50,\"winsBonus\":77,\"soloRank\":1024,\"duoRank\":9}\n");
 }
 

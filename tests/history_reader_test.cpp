@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "encoding/codepage.h"
+#include "history_read.h"
+
 namespace pelmora {
 namespace {
 
@@ -14,18 +17,11 @@ constexpr std::string_view kHead =
     "\xEF\xBB\xBFtime,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,"
     "duo_rank\r\n";
 
-// The file in the source's pieces of `block` bytes.
+// The file read in pieces of `block` bytes.
 HistoryRead Scan(std::string_view file, std::string_view server,
                  const std::vector<std::string>& names, std::size_t block) {
-  std::size_t at = 0;
-  return ScanHistory(
-      [&](char* buffer, std::size_t size) -> std::optional<std::size_t> {
-        const std::size_t count = std::min(size, file.size() - at);
-        std::memcpy(buffer, file.data() + at, count);
-        at += count;
-        return count;
-      },
-      server, names, block);
+  MemoryInput input(std::string(file), block);
+  return ReadHistoryInput(input, HistoryQuery{std::string(server), names}, block);
 }
 
 std::vector<std::int64_t> Powers(const std::vector<HistoryRow>& rows) {
@@ -56,7 +52,7 @@ TEST(HistoryReader, RowsOfTheAskedNamesInFileOrder) {
     EXPECT_EQ(Powers(read.rows[2]), std::vector<std::int64_t>{7}) << block;
     EXPECT_TRUE(read.rows[3].empty());
     EXPECT_EQ(read.skippedLines, 0) << block;
-    EXPECT_TRUE(read.problem.empty());
+    EXPECT_TRUE(read.problem.empty()) << read.problem;
   }
   const HistoryRead comma = Scan(file, "艾欧尼亚", {"a,艾欧尼亚,Quillfen,"}, 5);
   EXPECT_EQ(Powers(comma.rows[0]), std::vector<std::int64_t>{3});
@@ -83,7 +79,7 @@ TEST(HistoryReader, CutAndDamagedLines) {
        std::string(kHead) + "2026-12-01T08:00:00Z,艾欧尼亚,\"a,b\r\n"
                             "2026-12-02T08:00:00Z,艾欧尼亚,\"a,b\",1380,,,,,,\r\n",
        {1380},
-       0},
+       1},
       {"cut as the last line",
        std::string(kHead) + "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n"
                             "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,13",
@@ -97,7 +93,8 @@ TEST(HistoryReader, CutAndDamagedLines) {
                             "2026-12-03T08:00:00Z,艾欧尼亚,Other,bad,,,,,,\r\n",
        {1390},
        3},
-      {"no header, no byte order mark",
+      {"a header without a byte order mark",
+       "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank\n"
        "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n",
        {1390},
        0},
@@ -116,7 +113,7 @@ TEST(HistoryReader, CutAndDamagedLines) {
 // A line longer than any row is passed over without being held whole; the rows around it count.
 TEST(HistoryReader, OverlongLineIsSkipped) {
   const std::string row = "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n";
-  const std::string file = row + "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen," +
+  const std::string file = std::string(kHead) + row + "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen," +
                            std::string(kLongestHistoryRecord + 10, '7') + ",,,,,,\r\n" + row;
   const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, 4096);
   EXPECT_EQ(Powers(read.rows[0]), (std::vector<std::int64_t>{1380, 1380}));
@@ -130,16 +127,120 @@ TEST(HistoryReader, MissingFileHasNoRowsAndNoProblem) {
   EXPECT_TRUE(read.problem.empty()) << read.problem;
 }
 
+// The input fails after its first piece.
+class FailingInput final : public HistoryInput {
+ public:
+  std::optional<std::size_t> Read(char* buffer, std::size_t) override {
+    if (calls_++ > 0) return std::nullopt;
+    std::memcpy(buffer, "x\n", 2);
+    return 2;
+  }
+  std::optional<std::size_t> ReadAt(std::uint64_t, char* buffer, std::size_t size) override {
+    return Read(buffer, size);
+  }
+
+ private:
+  int calls_ = 0;
+};
+
 TEST(HistoryReader, FailedReadIsAProblem) {
-  int calls = 0;
-  const HistoryRead read = ScanHistory(
-      [&](char* buffer, std::size_t) -> std::optional<std::size_t> {
-        if (calls++ > 0) return std::nullopt;
-        std::memcpy(buffer, "x\n", 2);
-        return 2;
-      },
-      "艾欧尼亚", {"a"});
-  EXPECT_FALSE(read.problem.empty());
+  FailingInput input;
+  EXPECT_FALSE(ReadHistoryInput(input, HistoryQuery{"艾欧尼亚", {"a"}}).problem.empty());
+}
+
+// What a spreadsheet or a script may save the history as: every field quoted, no byte order
+// mark, GBK, CR or LF line ends, columns moved or added, a blank line. Each reads as the rows the
+// program wrote.
+TEST(HistoryReader, FilesSavedAgainBySpreadsheets) {
+  const std::string ours = std::string(kHead) +
+                           "2026-12-01T08:00:00Z,艾欧尼亚,雾港旅人,1368,321,1234,56,78,15,27\r\n"
+                           "2026-12-02T08:00:00Z,艾欧尼亚,雾港旅人,1380,,,,,,\r\n";
+  const auto gbk = [](std::string_view utf8) { return std::string(Utf8ToGbk(utf8)); };
+  const std::string header =
+      "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank";
+  const struct {
+    const char* label;
+    std::string file;
+  } cases[] = {
+      {"as written", ours},
+      {"every field quoted, no mark",
+       "\"time\",\"server\",\"name\",\"power\",\"likes\",\"base_score\",\"win_rate_bonus\","
+       "\"wins_bonus\",\"solo_rank\",\"duo_rank\"\n"
+       "\"2026-12-01T08:00:00Z\",\"艾欧尼亚\",\"雾港旅人\",\"1368\",\"321\",\"1234\",\"56\",\"78\","
+       "\"15\",\"27\"\n"
+       "\"2026-12-02T08:00:00Z\",\"艾欧尼亚\",\"雾港旅人\",\"1380\",\"\",\"\",\"\",\"\",\"\","
+       "\"\"\n"},
+      {"GBK",
+       gbk(header + "\r\n2026-12-01T08:00:00Z,艾欧尼亚,雾港旅人,1368,321,1234,56,78,15,27\r\n"
+                    "2026-12-02T08:00:00Z,艾欧尼亚,雾港旅人,1380,,,,,,\r\n")},
+      {"GBK, then a row recorded into it",
+       gbk(header + "\r\n2026-12-01T08:00:00Z,艾欧尼亚,雾港旅人,1368,321,1234,56,78,15,27\r\n") +
+           "2026-12-02T08:00:00Z,艾欧尼亚,雾港旅人,1380,,,,,,\r\n"},
+      {"CR line ends", header +
+                           "\r2026-12-01T08:00:00Z,艾欧尼亚,雾港旅人,1368,321,1234,56,78,15,27\r"
+                           "2026-12-02T08:00:00Z,艾欧尼亚,雾港旅人,1380,,,,,,\r"},
+      {"columns moved and one added, a blank line",
+       "Name,Power,Note,Time,Server,Likes,Base_Score,Win_Rate_Bonus,Wins_Bonus,Solo_Rank,Duo_Rank\n"
+       "雾港旅人,1368,\"a note, with a comma\",2026-12-01T08:00:00Z,艾欧尼亚,321,1234,56,78,15,27\n"
+       "\n"
+       "雾港旅人,1380,,2026-12-02T08:00:00Z,艾欧尼亚,,,,,,\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t block : {std::size_t{3}, std::size_t{64}, kHistoryBlockSize}) {
+      const HistoryRead read = Scan(c.file, "艾欧尼亚", {"雾港旅人"}, block);
+      EXPECT_EQ(read.problem, "") << c.label;
+      ASSERT_EQ(read.rows[0].size(), 2u) << c.label << ", blocks of " << block;
+      EXPECT_EQ(read.rows[0][0],
+                (HistoryRow{1796112000, "艾欧尼亚", "雾港旅人", 1368, 321, 1234, 56, 78, 15, 27}))
+          << c.label;
+      EXPECT_EQ(read.rows[0][1].power, 1380) << c.label;
+      EXPECT_EQ(read.skippedLines, 0) << c.label;
+    }
+  }
+}
+
+// A file that is not a history: said, not read as one without rows.
+TEST(HistoryReader, FilesThatAreNotHistories) {
+  for (const std::string file : {std::string("a,b,c\n1,2,3\n"),
+                                 std::string("2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n"),
+                                 std::string("time,server,name,power\n"),  // columns missing
+                                 std::string(kHead) + "x" /* a header, then anything */}) {
+    const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, 64);
+    if (file.starts_with(kHead)) {
+      EXPECT_EQ(read.problem, "") << file;
+    } else {
+      EXPECT_NE(read.problem.find("not a history file"), std::string::npos) << file;
+    }
+  }
+  EXPECT_EQ(Scan("", "艾欧尼亚", {"Quillfen"}, 64).problem, "");
+  EXPECT_EQ(Scan(std::string(kHead).substr(0, 3), "艾欧尼亚", {"Quillfen"}, 64).problem, "");
+}
+
+// Rows come out in time order, equal times in file order: two histories joined with cat.
+TEST(HistoryReader, RowsInTimeOrder) {
+  const std::string file = std::string(kHead) +
+                           "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,3,,,,,,\r\n"
+                           "2026-12-04T08:00:00Z,艾欧尼亚,Quillfen,4,,,,,,\r\n"
+                           "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1,,,,,,\r\n"
+                           "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,20,,,,,,\r\n"
+                           "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,21,,,,,,\r\n"
+                           "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,22,,,,,,\r\n";
+  for (const std::size_t block : {std::size_t{5}, kHistoryBlockSize}) {
+    EXPECT_EQ(Powers(Scan(file, "艾欧尼亚", {"Quillfen"}, block).rows[0]),
+              (std::vector<std::int64_t>{1, 20, 21, 22, 3, 4}));
+  }
+}
+
+// The first few skipped lines are named by their numbers, counted as the file's line ends are.
+TEST(HistoryReader, SkippedLinesAreNumbered) {
+  std::string file = std::string(kHead);
+  for (int line = 2; line <= 9; ++line) {
+    file += line % 2 == 0 ? "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n"
+                          : "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,bad,,,,,,\r\n";
+  }
+  const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, 16);
+  EXPECT_EQ(read.skippedLines, 4);
+  EXPECT_EQ(read.firstSkippedLines, (std::vector<long long>{3, 5, 7, 9}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "encoding/escaping.h"
+
 namespace pelmora {
 namespace {
 
@@ -66,8 +68,9 @@ TEST(HistoryRow, Lines) {
 
 // Whatever the name holds, its line reads back as the row.
 TEST(HistoryRow, LinesReadBack) {
-  for (const char* name : {"Quillfen", "a,b", "\"", "\"\"", "x\"y,z", "two\r\nlines", ",", "",
-                           " spaced ", "雾港旅人", "-Ash-"}) {
+  for (const char* name :
+       {"Quillfen", "a,b", "\"", "\"\"", "x\"y,z", "two\r\nlines", ",", "", " spaced ", "雾港旅人",
+        "-Ash-", "=1+1", "+86", "@x", "'", "'=x", "''", "=HYPERLINK(\"http://x\",\"click\")"}) {
     const HistoryRow row = FullRow(name);
     std::string line = HistoryLine(row);
     line.resize(line.size() - 2);
@@ -78,6 +81,22 @@ TEST(HistoryRow, LinesReadBack) {
   negative.winRateBonus = -2147483647 - 1;
   std::string line = HistoryLine(negative);
   EXPECT_EQ(ParseHistoryRecord(line.substr(0, line.size() - 2)), negative);
+}
+
+// A name a spreadsheet would take for a formula is kept behind an apostrophe; so is one that
+// begins with an apostrophe, so that reading back takes off exactly the one added.
+TEST(HistoryRow, NamesKeptAsText) {
+  const struct {
+    const char* name;
+    const char* stored;
+  } cases[] = {
+      {"=1+1", "'=1+1"}, {"+86", "'+86"}, {"-Ash-", "'-Ash-"},      {"@x", "'@x"},  {"\tx", "'\tx"},
+      {"\rx", "'\rx"},   {"'x", "''x"},   {"Quillfen", "Quillfen"}, {"a=b", "a=b"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StoredName(c.name), c.stored) << c.name;
+    EXPECT_EQ(NameFromStored(c.stored), c.name) << c.name;
+  }
 }
 
 TEST(HistoryRow, RecordsThatAreNotRows) {

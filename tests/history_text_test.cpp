@@ -1,5 +1,5 @@
 // pelmora-cli --history as text: terminal widths, and the table in local time with its sparkline.
-#include "cli/history_text.h"
+#include "history_view/history_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "history_rows.h"
+#include "history_view/display_width.h"
 
 namespace pelmora {
 namespace {

@@ -1,5 +1,5 @@
 // The sparkline: eight levels from the lowest value to the highest, and long series squeezed.
-#include "cli/sparkline.h"
+#include "history_view/sparkline.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,17 @@ TEST(Sparkline, Levels) {
       {{0, 1, 2, 3, 4, 5, 6, 7}, 10, "▁▂▃▄▅▆▇█"},
       {{1368, 1380, 1377}, 10, "▁█▇"},
       {{-5, 5}, 10, "▁█"},
-      // Longer than the width: each block the mean of its share.
+      // Longer than the width: each block the low or the high of its share, whichever is
+      // farther from the block before, so a swing stays a swing.
       {{0, 0, 10, 10, 0, 0}, 3, "▁█▁"},
       {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 2, "▁█"},
+      {{0, 10, 0, 10, 0, 10, 0, 10}, 2, "█▁"},
+      {{5, 10, 0, 10, 0, 10, 0, 10, 0, 5}, 5, "█▁█▁▅"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Sparkline(c.values, c.width), c.line) << testing::PrintToString(c.values);
+    Sparkline sparkline(c.values.size(), c.width);
+    for (const std::int64_t value : c.values) sparkline.Add(value);
+    EXPECT_EQ(sparkline.Draw(), c.line) << testing::PrintToString(c.values);
   }
 }
 

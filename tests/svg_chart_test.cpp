@@ -1,6 +1,6 @@
 // The SVG chart: names escaped as XML needs, and coordinates that stay numbers for any rows (one
 // row, one power, one moment). The whole chart is parsed as XML in tests/history_cli_test.py.
-#include "cli/svg_chart.h"
+#include "history_view/svg_chart.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@ TEST(SvgChart, NamesEscaped) {
     std::string name;
     std::string shown;
   } cases[] = {
-      {"<&\">", "&lt;&amp;&quot;&gt;"},
-      {"a\nb\tc", "a&#10;b&#9;c"},
+      {"<&\">", "&lt;&amp;\"&gt;"},
+      {"a\nb\tc", "a\nb\tc"},  // text content keeps them; names cannot hold them anyway
       {std::string("x\x01y"), "x\xEF\xBF\xBDy"},  // XML cannot hold U+0001
       {"风 之子", "风 之子"},
   };
   for (const auto& c : cases) {
-    const std::string svg = PowerChartSvg("艾欧尼亚", {{c.name, ThreeDays(c.name)}});
+    const std::string svg = ChartOf("艾欧尼亚", {{c.name, ThreeDays(c.name)}});
     EXPECT_NE(svg.find("<g class=\"series\" stroke=\"#0072B2\" fill=\"#0072B2\">\n<title>" +
                        c.shown + "</title>"),
               std::string::npos)
@@ -47,7 +47,7 @@ TEST(SvgChart, AnyRowsGiveNumbers) {
   for (HistoryRow& row : samePower) row.power = 1368;
   const struct {
     const char* label;
-    std::vector<ChartSeries> series;
+    std::vector<std::pair<std::string, std::vector<HistoryRow>>> series;
     std::size_t points;
   } cases[] = {
       {"one row", {{"a", {one}}}, 1},
@@ -59,7 +59,7 @@ TEST(SvgChart, AnyRowsGiveNumbers) {
   const std::regex number(R"re(^-?\d+(\.\d+)?$)re");
   const std::regex coordinate(R"re( (?:c[xy]|x[12]?|y[12]?)="([^"]*)")re");
   for (const auto& c : cases) {
-    const std::string svg = PowerChartSvg("艾欧尼亚", c.series);
+    const std::string svg = ChartOf("艾欧尼亚", c.series);
     EXPECT_EQ(Count(svg, "<circle "), c.points) << c.label;
     EXPECT_EQ(Count(svg, "<g class=\"series\""), c.series.size()) << c.label;
     int coordinates = 0;

@@ -32,6 +32,7 @@
 #include "expected_reports.h"
 #include "local_service.h"
 #include "lookup/player.h"
+#include "memory_streams.h"
 #include "query/report.h"
 
 namespace pelmora {

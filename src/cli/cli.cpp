@@ -13,7 +13,6 @@
 #include "lookup/player.h"
 #include "net/fetch.h"
 #include "servers/server_names.h"
-#include "servers/server_table.h"
 
 namespace pelmora {
 namespace {
@@ -61,9 +60,10 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
     streams.WriteOut(ConcatText({"pelmora-cli ", kVersion, "\n"}));
     return 0;
   }
-  if (options.listServers) {
+  if (options.mode == Mode::kListServers) {
     std::string list;
-    for (int i = 1; i <= kServerCount; ++i) list += GbkToUtf8(ServerDisplayName(i)) + "\n";
+    for (int i = 1; !ServerDisplayName(i).empty(); ++i)
+      list += GbkToUtf8(ServerDisplayName(i)) + "\n";
     streams.WriteOut(list);
     return 0;
   }
@@ -73,11 +73,15 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   if (serverIndex == 0) return UsageError(streams, "unknown server '" + Shown(server) + "'");
   std::vector<Text> names;
   if (const auto error = ReadNames(options, streams, names)) return UsageError(streams, *error);
-  if (options.history.show) {
-    return ShowHistory({serverIndex, names, options.json}, options.history, streams);
-  }
   std::optional<HistoryRecorder> recorder;
-  if (options.history.record) recorder.emplace(options.history.historyFile);
+  if (options.mode == Mode::kRecord || options.mode == Mode::kHistory) {
+    const HistoryPlace place = FindHistoryPlace(options, streams);
+    if (place.usageError) return UsageError(streams, *place.usageError);
+    if (options.mode == Mode::kHistory) {
+      return place.path ? ShowHistory(serverIndex, names, options, *place.path, streams) : 1;
+    }
+    recorder.emplace(place.path);
+  }
 
   // Each report is printed once it and all before it are done, so a long list shows progress.
   const auto jobs = static_cast<std::size_t>(options.jobs.value_or(kDefaultJobs));

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli/cli_streams.h"
+#include "history/history_file.h"
 
 namespace pelmora {
 
@@ -38,6 +39,10 @@ class ConsoleStreams final : public CliStreams {
   void WriteErr(std::string_view utf8) override {
     const std::lock_guard lock(writing_);
     WriteStderr(utf8);
+  }
+
+  bool WritesTo(const std::string& path) const override {
+    return StreamIsFile(StandardStream::kOut, path) || StreamIsFile(StandardStream::kErr, path);
   }
 
   std::timed_mutex& Writing() { return writing_; }

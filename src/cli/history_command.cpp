@@ -8,20 +8,22 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/history_json.h"
-#include "cli/history_text.h"
-#include "cli/options.h"
-#include "cli/svg_chart.h"
 #include "encoding/codepage.h"
 #include "history/history_file.h"
 #include "history/history_reader.h"
-#include "servers/server_table.h"
+#include "history_view/history_clock.h"
+#include "history_view/history_json.h"
+#include "history_view/history_text.h"
+#include "history_view/svg_chart.h"
+#include "servers/server_names.h"
 
 namespace pelmora {
 namespace {
 
-std::string_view DisplayName(int serverIndex) {
-  return kServers[static_cast<std::size_t>(serverIndex - 1)].displayName;
+constexpr std::string_view kPlaceHint = " (give --history-file FILE)";
+
+std::string DisplayName(int serverIndex) {
+  return GbkToUtf8(ServerDisplayName(serverIndex));
 }
 
 // The file at a UTF-8 path, written whole; the reason, naming it, when it could not be.
@@ -34,55 +36,18 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
   return std::nullopt;
 }
 
-std::string_view OptionValue(const std::vector<std::string>& args, std::size_t& i,
-                             std::string_view option, std::optional<std::string>& error) {
-  const std::string& arg = args[i];
-  if (arg.size() > option.size()) return std::string_view(arg).substr(option.size() + 1);
-  if (i + 1 == args.size()) {
-    error = std::string(option) + " needs a file";
-    return {};
-  }
-  return args[++i];
+// Whether two paths name one file: the same file on disk, or the same place when neither exists.
+bool SamePlace(const std::string& a, const std::string& b) {
+  if (SameFile(a, b)) return true;
+  std::error_code error;
+  const auto canonicalA =
+      std::filesystem::weakly_canonical(std::u8string(a.begin(), a.end()), error);
+  const auto canonicalB =
+      std::filesystem::weakly_canonical(std::u8string(b.begin(), b.end()), error);
+  return !error && canonicalA == canonicalB;
 }
 
-}  // namespace
-
-bool ReadHistoryOption(const std::vector<std::string>& args, std::size_t& i,
-                       HistoryOptions& options, std::optional<std::string>& error) {
-  const std::string& arg = args[i];
-  if (arg == "--record") {
-    options.record = true;
-    return true;
-  }
-  if (arg == "--history") {
-    options.show = true;
-    return true;
-  }
-  for (const auto& [option, target] :
-       {std::pair<std::string_view, std::optional<std::string>*>{"--svg", &options.svgFile},
-        {"--history-file", &options.historyFile}}) {
-    if (arg != option && !(arg.starts_with(option) && arg[option.size()] == '=')) continue;
-    const std::string_view value = OptionValue(args, i, option, error);
-    if (!error && value.empty()) error = std::string(option) + " needs a file";
-    *target = std::string(value);
-    return true;
-  }
-  return false;
-}
-
-std::optional<std::string> CheckHistoryOptions(const HistoryOptions& options,
-                                               std::string_view lookupOption) {
-  if (options.record && options.show) return "--record and --history do not go together";
-  if (options.svgFile && !options.show) return "--svg goes with --history";
-  if (options.historyFile && !options.show && !options.record) {
-    return "--history-file goes with --record or --history";
-  }
-  if (options.show && !lookupOption.empty()) {
-    return "--history reads the history file and takes no " + std::string(lookupOption);
-  }
-  return std::nullopt;
-}
-
+// The row of a lookup completed at `time`, or nothing when the lookup did not find the player.
 std::optional<HistoryRow> LookupRow(std::int64_t time, int serverIndex, std::string_view name,
                                     const PlayerRecord& record, RecordedFields fields) {
   if (record.outcome != LookupOutcome::kFound) return std::nullopt;
@@ -104,10 +69,84 @@ std::optional<HistoryRow> LookupRow(std::int64_t time, int serverIndex, std::str
   return row;
 }
 
-HistoryRecorder::HistoryRecorder(const std::optional<std::string>& historyFile) {
-  std::string problem;
-  path_ = HistoryPath(historyFile, problem);
-  if (!path_) problems_.push_back(problem);
+// The UTC seconds of local midnight at the start of a date the options checked.
+std::int64_t LocalMidnight(const std::string& date) {
+  const LocalDate day = *ParseLocalDate(date);
+  return FromLocalTime({day.year, day.month, day.day, 0, 0, 0, 0});
+}
+
+// The rows at a name's places, read again one at a time.
+class PlacedRows final : public RowStream {
+ public:
+  PlacedRows(HistoryRowReader& reader, const NameRows& rows) : reader_(reader), rows_(rows) {}
+  const HistoryRow* Next() override {
+    if (next_ == rows_.places.size() || problem_) return nullptr;
+    auto row = reader_.Read(rows_.places[next_++]);
+    if (!row) {
+      problem_ = row.problem();
+      return nullptr;
+    }
+    row_ = std::move(*row);
+    return &row_;
+  }
+  const NameRows& Figures() const override { return rows_; }
+  const std::optional<std::string>& problem() const { return problem_; }
+
+ private:
+  HistoryRowReader& reader_;
+  const NameRows& rows_;
+  std::size_t next_ = 0;
+  HistoryRow row_;
+  std::optional<std::string> problem_;
+};
+
+// Keeps the last `count` rows, and makes the figures those rows' own.
+std::optional<std::string> KeepLast(NameRows& rows, std::size_t count, HistoryRowReader& reader) {
+  if (rows.places.size() <= count) return std::nullopt;
+  NameRows kept;
+  std::optional<std::int64_t> before;
+  for (auto place = rows.places.end() - static_cast<std::ptrdiff_t>(count);
+       place != rows.places.end(); ++place) {
+    auto row = reader.Read(*place);
+    if (!row) return row.problem();
+    CountIntoFigures(kept, *row, before);
+    before = row->power;
+    kept.places.push_back(*place);
+  }
+  rows = std::move(kept);
+  return std::nullopt;
+}
+
+std::string SkippedMessage(const std::string& path, const HistoryScan& scan) {
+  std::string lines;
+  for (const long long line : scan.firstSkippedLines) {
+    lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+  }
+  if (static_cast<std::size_t>(scan.skippedLines) > scan.firstSkippedLines.size()) lines += ", …";
+  return "pelmora-cli: " + path + ": skipped " + std::to_string(scan.skippedLines) +
+         (scan.skippedLines == 1 ? " line that is not a row (line "
+                                 : " lines that are not rows (lines ") +
+         lines + ")\n";
+}
+
+}  // namespace
+
+HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams) {
+  HistoryPlace place;
+  const auto path = HistoryPath(options.historyFile);
+  if (!path) {
+    streams.WriteErr("pelmora-cli: " + path.problem() + std::string(kPlaceHint) + "\n");
+    return place;
+  }
+  if (streams.WritesTo(*path)) {
+    place.usageError =
+        "standard output or standard error is the history file " + *path + "; write them elsewhere";
+  } else if (options.svgFile && *options.svgFile != kToOutput &&
+             SamePlace(*options.svgFile, *path)) {
+    place.usageError = "--svg names the history file " + *path + "; name another file";
+  }
+  place.path = *path;
+  return place;
 }
 
 void HistoryRecorder::Record(int serverIndex, std::string_view name, const PlayerRecord& record,
@@ -116,11 +155,11 @@ void HistoryRecorder::Record(int serverIndex, std::string_view name, const Playe
       std::chrono::system_clock::now().time_since_epoch());
   const auto row = LookupRow(now.count(), serverIndex, name, record, fields);
   if (!row || !path_) return;
-  const auto problem = AppendHistoryLines(*path_, HistoryLine(*row));
-  if (!problem) return;
+  const auto appended = AppendHistoryLines(*path_, HistoryLine(*row));
+  if (appended) return;
   const std::lock_guard lock(mutex_);
-  if (std::find(problems_.begin(), problems_.end(), *problem) == problems_.end()) {
-    problems_.push_back(*problem);
+  if (std::find(problems_.begin(), problems_.end(), appended.problem()) == problems_.end()) {
+    problems_.push_back(appended.problem());
   }
 }
 
@@ -129,58 +168,88 @@ bool HistoryRecorder::Finish(CliStreams& streams) {
   for (const std::string& problem : problems_) {
     streams.WriteErr("pelmora-cli: the history was not written: " + problem + "\n");
   }
-  return problems_.empty();
+  return path_ && problems_.empty();
 }
 
-int ShowHistory(const HistoryRequest& request, const HistoryOptions& options, CliStreams& streams) {
-  std::string problem;
-  const auto path = HistoryPath(options.historyFile, problem);
-  if (!path) {
-    streams.WriteErr("pelmora-cli: " + problem + "\n");
-    return 1;
-  }
-  const std::string_view server = DisplayName(request.serverIndex);
+int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOptions& options,
+                const std::string& path, CliStreams& streams) {
+  const ServerLabels server{GbkToUtf8(ServerNameForIndex(serverIndex)), DisplayName(serverIndex),
+                            serverIndex};
+  HistoryQuery query;
+  query.server = server.displayName;
   // Names are compared as given, in UTF-8 as the file holds them.
-  std::vector<std::string> names;
-  for (const Text& name : request.names) names.push_back(GbkToUtf8(name));
-  HistoryRead read = ReadHistory(*path, server, names);
-  if (!read.problem.empty()) {
-    streams.WriteErr("pelmora-cli: the history cannot be read: " + read.problem + "\n");
+  for (const Text& name : names) query.names.push_back(GbkToUtf8(name));
+  if (options.since) query.since = LocalMidnight(*options.since);
+  if (options.until) {
+    const LocalDate day = *ParseLocalDate(*options.until);
+    const CivilDate next = CivilFromDays(DaysFromCivil(day.year, day.month, day.day) + 1);
+    query.until = FromLocalTime({static_cast<int>(next.year), static_cast<int>(next.month),
+                                 static_cast<int>(next.day), 0, 0, 0, 0});
+  }
+  const auto cannotRead = [&](const std::string& problem) {
+    streams.WriteErr("pelmora-cli: the history cannot be read: " + problem + "\n");
     return 1;
-  }
-  if (read.skippedLines > 0) {
-    streams.WriteErr("pelmora-cli: " + *path + ": skipped " + std::to_string(read.skippedLines) +
-                     (read.skippedLines == 1 ? " line that is" : " lines that are") +
-                     " not a valid row\n");
-  }
+  };
 
+  auto input = OpenHistory(path);
+  if (!input) return cannotRead(input.problem());
+  HistoryScan scan;
+  scan.names.resize(names.size());
+  if (*input != nullptr) {
+    auto scanned = ScanHistory(**input, query, path);
+    if (!scanned) return cannotRead(scanned.problem());
+    scan = std::move(*scanned);
+  }
+  if (scan.skippedLines > 0) streams.WriteErr(SkippedMessage(path, scan));
+
+  std::optional<HistoryRowReader> reader;
+  if (*input != nullptr) reader.emplace(**input, scan.layout, path);
   int status = 0;
-  bool printed = false;
-  std::vector<ChartSeries> series;
+  std::vector<std::size_t> shown;
   for (std::size_t k = 0; k < names.size(); ++k) {
-    const std::string& name = names[k];
-    std::vector<HistoryRow>& rows = read.rows[k];
-    if (rows.empty()) {
-      streams.WriteErr("pelmora-cli: no rows of '" + Shown(name) + "' on " + std::string(server) +
-                       " in " + *path + "\n");
+    NameRows& rows = scan.names[k];
+    if (options.last) {
+      if (auto problem = KeepLast(rows, static_cast<std::size_t>(*options.last), *reader)) {
+        return cannotRead(*problem);
+      }
+    }
+    if (rows.places.empty()) {
+      streams.WriteErr("pelmora-cli: no rows of '" + Shown(query.names[k]) + "' on " +
+                       server.displayName + " in " + path + "\n");
       status = 1;
       continue;
     }
-    if (request.json) {
-      streams.WriteOut(HistoryJsonLines(request.serverIndex, rows));
-    } else {
-      streams.WriteOut((printed ? "\n" : "") + HistoryText(name, server, rows));
-    }
-    printed = true;
-    if (options.svgFile) {
-      // Rows appended by processes that ran at once may be a second or so out of order.
-      std::stable_sort(rows.begin(), rows.end(),
-                       [](const HistoryRow& a, const HistoryRow& b) { return a.time < b.time; });
-      series.push_back({name, std::move(rows)});
-    }
+    shown.push_back(k);
   }
-  if (options.svgFile && !series.empty()) {
-    if (const auto failed = WriteWholeFile(*options.svgFile, PowerChartSvg(server, series))) {
+
+  const bool chartOnOutput = options.svgFile && *options.svgFile == kToOutput;
+  const OutputSink write = [&](std::string_view piece) { streams.WriteOut(piece); };
+  for (std::size_t n = 0; n < shown.size() && !chartOnOutput; ++n) {
+    PlacedRows rows(*reader, scan.names[shown[n]]);
+    if (options.json) {
+      for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
+        streams.WriteOut(HistoryJsonLine(*row, server));
+      }
+    } else {
+      if (n > 0) streams.WriteOut("\n");
+      WriteHistoryText(query.names[shown[n]], server.displayName, rows, write);
+    }
+    if (rows.problem()) return cannotRead(*rows.problem());
+  }
+  if (options.svgFile && !shown.empty()) {
+    std::vector<const NameRows*> figures;
+    for (const std::size_t k : shown) figures.push_back(&scan.names[k]);
+    const ChartSpan span = SpanOf(figures);
+    std::vector<ChartSeries> series;
+    for (const std::size_t k : shown) {
+      PlacedRows rows(*reader, scan.names[k]);
+      series.push_back(ChartSeriesOf(query.names[k], rows, span));
+      if (rows.problem()) return cannotRead(*rows.problem());
+    }
+    const std::string svg = PowerChartSvg(server.displayName, span, series);
+    if (chartOnOutput) {
+      streams.WriteOut(svg);
+    } else if (const auto failed = WriteWholeFile(*options.svgFile, svg)) {
       streams.WriteErr("pelmora-cli: the chart was not written: " + *failed + "\n");
       status = 1;
     }

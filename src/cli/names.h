@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli/cli_streams.h"
 #include "cli/options.h"
 #include "text/text.h"
 

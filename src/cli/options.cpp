@@ -2,90 +2,198 @@
 
 #include <algorithm>
 
-#include "encoding/codepage_rules.h"
-#include "text/hex_digit.h"
+#include "history/history_row.h"
 #include "text/text.h"
 
 namespace pelmora {
+namespace {
 
-std::string Shown(std::string_view arg) {
-  std::string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(arg.data());
-  const auto* const end = p + arg.size();
-  while (p < end) {
-    bool valid = false;
-    const std::size_t length = Utf8SequenceLength(p, end, valid);
-    if (valid && (*p >= 0x20 && *p != 0x7F)) {
-      out.append(reinterpret_cast<const char*>(p), length);
-    } else {
-      for (std::size_t k = 0; k < length; ++k) {
-        out += "\\x";
-        out += HexDigit(p[k] >> 4);
-        out += HexDigit(p[k]);
-      }
-    }
-    p += length;
-  }
-  return out;
+constexpr unsigned Modes(std::initializer_list<Mode> modes) {
+  unsigned bits = 0;
+  for (const Mode mode : modes) bits |= static_cast<unsigned>(mode);
+  return bits;
 }
+
+constexpr unsigned kAnyMode =
+    Modes({Mode::kLookup, Mode::kRecord, Mode::kHistory, Mode::kListServers});
+constexpr unsigned kLookups = Modes({Mode::kLookup, Mode::kRecord});
+
+const OptionSpec* Find(std::string_view arg) {
+  for (const OptionSpec& spec : kOptions) {
+    if (arg == spec.name || (!spec.shortName.empty() && arg == spec.shortName)) return &spec;
+    if (!spec.valueName.empty() && arg.size() > spec.name.size() && arg.starts_with(spec.name) &&
+        arg[spec.name.size()] == '=') {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+std::string_view ModeOption(Mode mode) {
+  switch (mode) {
+    case Mode::kRecord:
+      return "--record";
+    case Mode::kHistory:
+      return "--history";
+    case Mode::kListServers:
+      return "--list-servers";
+    case Mode::kLookup:
+      break;
+  }
+  return "";
+}
+
+std::string Refused(const OptionSpec& spec, std::string_view value, std::string_view takes) {
+  return ConcatText({spec.name, " takes ", takes, ", not '", Shown(value), "'"});
+}
+
+// Stores the option's value; the usage error of a value out of its range.
+std::optional<std::string> Apply(const OptionSpec& spec, std::string_view value,
+                                 CliOptions& options) {
+  switch (spec.id) {
+    case OptionId::kHelp:
+      options.help = true;
+      break;
+    case OptionId::kVersion:
+      options.version = true;
+      break;
+    case OptionId::kListServers:
+    case OptionId::kRecord:
+    case OptionId::kHistory:
+    case OptionId::kEndOfOptions:
+      break;
+    case OptionId::kPowerOnly:
+      options.powerOnly = true;
+      break;
+    case OptionId::kJson:
+      options.json = true;
+      break;
+    case OptionId::kHost:
+      if (value.find_first_of("/?#@ \t\r\n") != std::string_view::npos) {
+        return Refused(spec, value, "a host name or address and a port");
+      }
+      options.host = value;
+      break;
+    case OptionId::kJobs:
+      options.jobs = SmallNumber(value, kMostJobs);
+      if (*options.jobs == 0) {
+        return Refused(spec, value, ConcatText({"a number from 1 to ", NumberToText(kMostJobs)}));
+      }
+      break;
+    case OptionId::kLast: {
+      const int last = SmallNumber(value, 1000000000);
+      if (last == 0) return Refused(spec, value, "a number from 1 up");
+      options.last = last;
+      break;
+    }
+    case OptionId::kSince:
+    case OptionId::kUntil:
+      if (!ParseLocalDate(value)) return Refused(spec, value, "a date YYYY-MM-DD");
+      (spec.id == OptionId::kSince ? options.since : options.until) = std::string(value);
+      break;
+    case OptionId::kHistoryFile:
+      options.historyFile = std::string(value);
+      break;
+    case OptionId::kSvg:
+      options.svgFile = std::string(value);
+      break;
+  }
+  return std::nullopt;
+}
+
+Mode ModeOf(OptionId id) {
+  switch (id) {
+    case OptionId::kRecord:
+      return Mode::kRecord;
+    case OptionId::kHistory:
+      return Mode::kHistory;
+    case OptionId::kListServers:
+      return Mode::kListServers;
+    default:
+      return Mode::kLookup;
+  }
+}
+
+}  // namespace
+
+const std::array<OptionSpec, 15> kOptions = {{
+    {OptionId::kHelp, "--help", "-h", "", kAnyMode, ""},
+    {OptionId::kVersion, "--version", "-V", "", kAnyMode, ""},
+    {OptionId::kListServers, "--list-servers", "", "", Modes({Mode::kListServers}), ""},
+    {OptionId::kRecord, "--record", "", "", Modes({Mode::kRecord}), ""},
+    {OptionId::kHistory, "--history", "", "", Modes({Mode::kHistory}), ""},
+    {OptionId::kHost, "--host", "", "HOST[:PORT]", kLookups, ""},
+    {OptionId::kPowerOnly, "--power-only", "", "", kLookups, ""},
+    {OptionId::kJson, "--json", "", "", kLookups | Modes({Mode::kHistory}), ""},
+    {OptionId::kJobs, "--jobs", "", "N", kLookups, ""},
+    {OptionId::kHistoryFile, "--history-file", "", "FILE", Modes({Mode::kRecord, Mode::kHistory}),
+     "--record or --history"},
+    {OptionId::kSvg, "--svg", "", "FILE", Modes({Mode::kHistory}), "--history"},
+    {OptionId::kLast, "--last", "", "N", Modes({Mode::kHistory}), "--history"},
+    {OptionId::kSince, "--since", "", "DATE", Modes({Mode::kHistory}), "--history"},
+    {OptionId::kUntil, "--until", "", "DATE", Modes({Mode::kHistory}), "--history"},
+    {OptionId::kEndOfOptions, "--", "", "", kAnyMode, ""},
+}};
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, CliOptions& options) {
   bool optionsEnded = false;
+  std::vector<const OptionSpec*> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::optional<std::string> historyError;
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       options.positional.push_back(arg);
-    } else if (ReadHistoryOption(args, i, options.history, historyError)) {
-      if (historyError) return historyError;
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version" || arg == "-V") {
-      options.version = true;
-    } else if (arg == "--list-servers") {
-      options.listServers = true;
-    } else if (arg == "--power-only") {
-      options.powerOnly = true;
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
-      if (arg == "--jobs" && i + 1 == args.size()) return "--jobs needs a value";
-      const std::string value = arg == "--jobs" ? args[++i] : arg.substr(7);
-      options.jobs = SmallNumber(value, kMostJobs);
-      if (*options.jobs == 0) {
-        return ConcatText({"--jobs takes a number from 1 to ", NumberToText(kMostJobs), ", not '",
-                           Shown(value), "'"});
-      }
-    } else if (arg == "--host" || arg.rfind("--host=", 0) == 0) {
-      if (arg == "--host" && i + 1 == args.size()) return "--host needs a value";
-      options.host = arg == "--host" ? args[++i] : arg.substr(7);
-      if (options.host.empty() || options.host.find_first_of("/?#@ \t\r\n") != std::string::npos) {
-        return "not a host: '" + Shown(options.host) + "'";
-      }
-    } else {
-      return "unknown option " + Shown(arg);
+      continue;
     }
+    const OptionSpec* spec = Find(arg);
+    if (spec == nullptr) return "unknown option " + Shown(arg);
+    if (spec->id == OptionId::kEndOfOptions) optionsEnded = true;
+    std::string_view value;
+    if (!spec->valueName.empty()) {
+      if (arg.size() > spec->name.size()) {
+        value = std::string_view(arg).substr(spec->name.size() + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value.empty()) return ConcatText({spec->name, " needs ", spec->valueName});
+    }
+    if (auto error = Apply(*spec, value, options)) return error;
+    const Mode mode = ModeOf(spec->id);
+    if (mode != Mode::kLookup) {
+      if (options.mode != Mode::kLookup && options.mode != mode) {
+        return ConcatText({ModeOption(options.mode), " and ", spec->name, " do not go together"});
+      }
+      options.mode = mode;
+    }
+    given.push_back(spec);
   }
   if (options.help || options.version) return std::nullopt;
-  if (options.listServers) {
-    if (!options.positional.empty() || options.json || options.powerOnly || options.jobs ||
-        options.history.Any()) {
-      return "--list-servers takes no other arguments";
+  const auto mode = static_cast<unsigned>(options.mode);
+  for (const OptionSpec* spec : given) {
+    if ((spec->modes & mode) != 0) continue;
+    if (options.mode == Mode::kListServers) return "--list-servers takes no other arguments";
+    if ((spec->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
+      return ConcatText({spec->name, " goes with ", spec->modeNames});
     }
+    return ConcatText({ModeOption(options.mode), " takes no ", spec->name});
+  }
+  if (options.mode == Mode::kListServers) {
+    if (!options.positional.empty()) return "--list-servers takes no other arguments";
     return std::nullopt;
   }
-  const std::string_view lookupOption = options.powerOnly              ? "--power-only"
-                                        : options.jobs                 ? "--jobs"
-                                        : options.host != kProfileHost ? "--host"
-                                                                       : "";
-  if (auto error = CheckHistoryOptions(options.history, lookupOption)) return error;
   if (options.positional.size() < 2) return "expected SERVER and NAME";
   if (std::count(options.positional.begin() + 1, options.positional.end(), kFromInput) > 1) {
     return "'-' (names from standard input) may be given once";
   }
   return std::nullopt;
+}
+
+std::optional<LocalDate> ParseLocalDate(std::string_view text) {
+  // The history's own time form holds the date checks: digits, months, leap days.
+  const auto midnight = ParseUtcTime(std::string(text) + "T00:00:00Z");
+  if (!midnight || *midnight < 0) return std::nullopt;
+  const CivilDate date = CivilFromDays(*midnight / 86400);
+  return LocalDate{static_cast<int>(date.year), static_cast<int>(date.month),
+                   static_cast<int>(date.day)};
 }
 
 int UsageError(CliStreams& streams, std::string_view message) {

@@ -1,15 +1,16 @@
-// pelmora-cli's arguments: the options, the checks made before anything runs, and the usage text
-// (kUsage, made from usage.txt).
+// pelmora-cli's arguments: the one table of its options, their parsing and the checks made
+// before anything runs, and the usage text (kUsage, made from usage.txt).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.h"
-#include "cli/history_command.h"
+#include "cli/cli_streams.h"
 #include "cli/usage.h"
+#include "encoding/escaping.h"
 #include "lookup/profile_host.h"
 
 namespace pelmora {
@@ -19,25 +20,78 @@ inline constexpr int kDefaultJobs = 6;
 inline constexpr int kMostJobs = 16;
 // The NAME that stands for the names on standard input.
 inline constexpr std::string_view kFromInput = "-";
+// The --svg FILE that stands for standard output.
+inline constexpr std::string_view kToOutput = "-";
+
+// What a run does; each option says in which of them it may be given.
+enum class Mode : unsigned {
+  kLookup = 1,
+  kRecord = 2,
+  kHistory = 4,
+  kListServers = 8,
+};
+
+enum class OptionId {
+  kHelp,
+  kVersion,
+  kListServers,
+  kRecord,
+  kHistory,
+  kHost,
+  kPowerOnly,
+  kJson,
+  kJobs,
+  kHistoryFile,
+  kSvg,
+  kLast,
+  kSince,
+  kUntil,
+  kEndOfOptions,
+};
+
+struct OptionSpec {
+  OptionId id;
+  std::string_view name;       // "--jobs"
+  std::string_view shortName;  // "-h", or empty
+  std::string_view valueName;  // what its value is called in the usage text; empty: none
+  unsigned modes;              // the Modes it may be given in
+  std::string_view modeNames;  // those modes as the error names them
+};
+
+// Every option of pelmora-cli. --help and --version go with anything and end the run.
+extern const std::array<OptionSpec, 15> kOptions;
 
 struct CliOptions {
+  Mode mode = Mode::kLookup;
   std::string host{kProfileHost};
   bool powerOnly = false;
   bool json = false;
   std::optional<int> jobs;
-  bool listServers = false;
   bool help = false;
   bool version = false;
-  std::vector<std::string> positional;  // SERVER, then the NAMEs
-  HistoryOptions history;               // --record, --history, --svg, --history-file
+  std::optional<std::string> historyFile;  // --history-file FILE
+  std::optional<std::string> svgFile;      // --svg FILE; "-" is standard output
+  std::optional<long long> last;           // --last N
+  std::optional<std::string> since;        // --since DATE, checked as a local date
+  std::optional<std::string> until;        // --until DATE
+  std::vector<std::string> positional;     // SERVER, then the NAMEs
 };
 
 // The usage error for bad arguments, or nothing.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, CliOptions& options);
 
-// An argument as an error message repeats it: each byte of a sequence that is not UTF-8, and
-// each control byte, written as \xHH, so the message stays UTF-8 and prints as one line.
-std::string Shown(std::string_view arg);
+// A local date "YYYY-MM-DD" as year, month, day; nothing when it is not a real date.
+struct LocalDate {
+  int year;
+  int month;
+  int day;
+};
+std::optional<LocalDate> ParseLocalDate(std::string_view text);
+
+// An argument as an error message repeats it (ShownBytes).
+inline std::string Shown(std::string_view arg) {
+  return ShownBytes(arg);
+}
 
 // Writes the message and the usage text to standard error; gives the exit status 2.
 int UsageError(CliStreams& streams, std::string_view message);

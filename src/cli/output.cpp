@@ -1,8 +1,8 @@
 #include "cli/output.h"
 
 #include "encoding/codepage.h"
+#include "encoding/json_line.h"
 #include "servers/server_names.h"
-#include "text/hex_digit.h"
 
 namespace pelmora {
 namespace {
@@ -16,38 +16,6 @@ std::string UnixLines(std::string_view text) {
   }
   out.push_back('\n');
   return out;
-}
-
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += "\\u00";
-          out += HexDigit(static_cast<unsigned char>(c) >> 4, DigitCase::kLower);
-          out += HexDigit(static_cast<unsigned char>(c), DigitCase::kLower);
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
 }
 
 std::string_view OutcomeName(LookupOutcome outcome) {
@@ -71,19 +39,20 @@ std::string ReportText(std::string_view name, const PlayerRecord& record, Report
 }
 
 std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecord& r) {
-  const auto field = [](std::string_view key, std::string_view value) {
-    return ConcatText({",\"", key, "\":", value});
-  };
-  return ConcatText({"{\"name\":", JsonString(GbkToUtf8(name)),
-                     field("server", JsonString(GbkToUtf8(ServerNameForIndex(serverIndex)))),
-                     field("serverIndex", NumberToText(serverIndex)),
-                     field("outcome", JsonString(OutcomeName(r.outcome))),
-                     field("likes", NumberToText(r.likes)), field("power", r.power),
-                     field("baseScore", NumberToText(r.scoreParts.baseScore)),
-                     field("winRateBonus", NumberToText(r.scoreParts.winRateBonus)),
-                     field("winsBonus", NumberToText(r.scoreParts.winsBonus)),
-                     field("soloRank", NumberToText(r.ranks.soloRank)),
-                     field("duoRank", NumberToText(r.ranks.duoRank)), "}\n"});
+  JsonLine line;
+  line.Add("name", GbkToUtf8(name))
+      .Add("server", GbkToUtf8(ServerNameForIndex(serverIndex)))
+      .Add("serverName", GbkToUtf8(ServerDisplayName(serverIndex)))
+      .Add("serverIndex", serverIndex)
+      .Add("outcome", OutcomeName(r.outcome))
+      .Add("likes", r.likes)
+      .Raw("power", r.power)
+      .Add("baseScore", r.scoreParts.baseScore)
+      .Add("winRateBonus", r.scoreParts.winRateBonus)
+      .Add("winsBonus", r.scoreParts.winsBonus)
+      .Add("soloRank", r.ranks.soloRank)
+      .Add("duoRank", r.ranks.duoRank);
+  return line.Finish();
 }
 
 }  // namespace pelmora

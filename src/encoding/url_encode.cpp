@@ -1,7 +1,7 @@
 #include "encoding/url_encode.h"
 
 #include "encoding/codepage.h"
-#include "text/hex_digit.h"
+#include "encoding/escaping.h"
 
 namespace pelmora {
 namespace {
@@ -10,13 +10,6 @@ namespace {
 bool IsEscapeMark(unsigned char c) {
   return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
          (c >= 0x7B && c <= 0x7E) || c == 0x09 || c == 0x0A || c == 0x0D;
-}
-
-char* WriteEscape(char* w, unsigned char c) {
-  w[0] = '%';
-  w[1] = HexDigit(c >> 4);
-  w[2] = HexDigit(c);
-  return w + 3;
 }
 
 enum class Escape { ByKind, Every };
@@ -33,7 +26,7 @@ void AppendEncoded(Text& out, std::string_view bytes, Escape escape) {
     const auto c = static_cast<unsigned char>(ch);
     if (c == 0) continue;
     if (escape == Escape::Every || c >= 0x80 || IsEscapeMark(c)) {
-      w = WriteEscape(w, c);
+      w = WritePercentEscape(w, c);
     } else {
       *w++ = ch;
     }

@@ -1,20 +1,39 @@
 #include "history/history_file.h"
 
+#include <cstdlib>
+
+#include "history/csv_fields.h"
+#include "history/history_columns.h"
 #include "history/history_row.h"
 
 namespace pelmora {
 
+HistoryResult<std::string> HistoryPath(const std::optional<std::string>& commandLine) {
+  if (commandLine) return *commandLine;
+  const char* variable = std::getenv("PELMORA_HISTORY_FILE");
+  if (variable != nullptr && *variable != '\0') return std::string(variable);
+  return StateHistoryPath();
+}
+
 std::string HistoryAppendPrefix(std::size_t size, char last) {
-  if (size == 0) return std::string(kHistoryByteOrderMark) + std::string(kHistoryHeader) + "\r\n";
+  if (size == 0) return std::string(kHistoryByteOrderMark) + HistoryHeader() + "\r\n";
   return last == '\n' ? std::string() : std::string("\r\n");
 }
 
-std::optional<std::string> StateHistoryPath(const char* stateHome, const char* home) {
+bool StartsWithHistoryHeader(std::string_view head) {
+  if (head.starts_with(kHistoryByteOrderMark)) head.remove_prefix(kHistoryByteOrderMark.size());
+  const RecordSpan span = FindRecordEnd(head, 0, true);
+  const auto fields = SplitCsvRecord(head.substr(0, span.contentEnd));
+  return fields && ReadHistoryHeader(*fields).has_value();
+}
+
+std::optional<std::string> XdgStateHistoryPath(const char* stateHome, const char* home) {
   if (stateHome != nullptr && *stateHome != '\0') {
     return std::string(stateHome) + "/pelmora/history.csv";
   }
-  if (home != nullptr && *home != '\0')
+  if (home != nullptr && *home != '\0') {
     return std::string(home) + "/.local/state/pelmora/history.csv";
+  }
   return std::nullopt;
 }
 

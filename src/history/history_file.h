@@ -1,54 +1,71 @@
-// The history file: where it is, and the appending of rows to it. Rows are only ever appended,
-// each batch in one write of whole lines, to a file opened for appending and under an exclusive
-// lock, so rows from several threads and processes never interleave or vanish; the file is never
-// rewritten. Paths are UTF-8 on every platform.
+// The history file: where it is, the appending of rows to it, reading it, and telling whether an
+// output would land on it. Rows are only ever appended, each batch in one write of whole lines, to
+// a file opened for appending and under an exclusive lock, so rows from several threads and
+// processes never interleave or vanish; an append that cannot be written whole is cut back, so
+// the file stays whole lines. Paths are UTF-8 on every platform.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "history/history_result.h"
 
 namespace pelmora {
 
 // Where the history is kept: the file named on the command line, else PELMORA_HISTORY_FILE,
 // else the platform's place for a program's state (Linux: $XDG_STATE_HOME/pelmora/history.csv,
 // ~/.local/state/... when the variable is unset or empty; Windows: the local application data
-// folder's Pelmora\history.csv). Nothing, with the reason in `problem`, when none can be found.
-std::optional<std::string> HistoryPath(const std::optional<std::string>& commandLine,
-                                       std::string& problem);
+// folder's Pelmora\history.csv).
+HistoryResult<std::string> HistoryPath(const std::optional<std::string>& commandLine);
 
 // Appends the lines (whole CSV lines, each ending in a line break), making missing folders. A
-// new or empty file first gets the byte order mark and the header; a file whose last line was cut
-// gets a line break first, so the new rows start on a line of their own. The reason, naming the
-// file, when they could not be written; nothing when they were.
-std::optional<std::string> AppendHistoryLines(const std::string& path, std::string_view lines);
+// new or empty file first gets the byte order mark and the header; a file whose last line has no
+// line end gets one first, so the new rows start on a line of their own. A file whose first line
+// is not a history header is left as it is: the rows are not ours to mix into another file.
+HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines);
 
-// A history file opened for reading.
+// A history file opened for reading: in order from the start, or at any offset.
 class HistoryInput {
  public:
   virtual ~HistoryInput() = default;
-  // Up to `size` bytes into `buffer`: how many, 0 at the end. Nothing when the read failed.
+  // Up to `size` bytes into `buffer` from where the last read ended: how many, 0 at the end.
+  // Nothing when the read failed.
   virtual std::optional<std::size_t> Read(char* buffer, std::size_t size) = 0;
+  // Up to `size` bytes from `offset`, as Read; the next Read goes on after them.
+  virtual std::optional<std::size_t> ReadAt(std::uint64_t offset, char* buffer,
+                                            std::size_t size) = 0;
 };
 
-// The file opened for reading; null with `problem` empty when it does not exist (no rows yet),
-// null with the reason (naming the file) when it exists and cannot be opened.
-std::unique_ptr<HistoryInput> OpenHistory(const std::string& path, std::string& problem);
+// The file opened for reading; null when it does not exist (no rows yet).
+HistoryResult<std::unique_ptr<HistoryInput>> OpenHistory(const std::string& path);
+
+enum class StandardStream { kOut, kErr };
+// Whether the stream writes to the file at `path` (the same file, whatever the path or link).
+bool StreamIsFile(StandardStream stream, const std::string& path);
+// Whether both paths name one existing file.
+bool SameFile(const std::string& a, const std::string& b);
 
 // Implementation details only, past this point.
 
-// The offset of the first occurrence of `needle` (not empty) in `block` at or after `from`, or
-// npos: the C library's memmem where there is one, which outruns a portable search.
-std::size_t FindBytes(std::string_view block, std::string_view needle, std::size_t from);
-
 // What goes in front of the lines appended to a file of `size` bytes whose last byte is `last`:
-// the byte order mark and header for an empty file, a line break after a cut last line.
+// the byte order mark and header for an empty file, a line end after a last line without one
+// (also after a lone CR, which may be the first half of a cut CR LF).
 std::string HistoryAppendPrefix(std::size_t size, char last);
 
-// The platform's path from the variables, with the platform's folder separator: `stateHome`
-// ($XDG_STATE_HOME) when not empty, else `home`/.local/state.
-std::optional<std::string> StateHistoryPath(const char* stateHome, const char* home);
+// Whether the file's first bytes (as many as it has, up to a line's worth) start with a header
+// of ours: any order of our columns, with or without a byte order mark.
+bool StartsWithHistoryHeader(std::string_view head);
+
+// The platform's folder for a program's state, with the history's place in it; the reason when
+// there is none.
+HistoryResult<std::string> StateHistoryPath();
+
+// Linux's rule for that place: `stateHome` ($XDG_STATE_HOME) when not empty, else
+// `home`/.local/state.
+std::optional<std::string> XdgStateHistoryPath(const char* stateHome, const char* home);
 
 }  // namespace pelmora

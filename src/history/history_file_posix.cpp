@@ -4,130 +4,145 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 
 #include "history/history_file.h"
+#include "text/descriptor_posix.h"
 
 namespace pelmora {
 namespace {
 
-// A file descriptor, closed when the owner goes (which also releases a flock).
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    return *this;
-  }
-  int get() const { return fd_; }
+// Enough of the file's start to hold its header line.
+constexpr std::size_t kHeadSize = 4096;
 
- private:
-  int fd_;
-};
-
-std::string Failed(const std::string& path, int error) {
-  return path + ": " + std::strerror(error);
+template <typename T = std::monostate>
+HistoryResult<T> Failed(const std::string& path, int error) {
+  return HistoryResult<T>::Failure(path + ": " + std::strerror(error));
 }
 
 class FileInput final : public HistoryInput {
  public:
-  explicit FileInput(int fd) : fd_(fd) {}
+  explicit FileInput(Descriptor fd) : fd_(std::move(fd)) {}
   std::optional<std::size_t> Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t count = ::read(fd_.get(), buffer, size);
-      if (count >= 0) return static_cast<std::size_t>(count);
-      if (errno != EINTR) return std::nullopt;
-    }
+    const ssize_t count = RetryInterrupted([&] { return ::read(fd_.get(), buffer, size); });
+    if (count < 0) return std::nullopt;
+    return static_cast<std::size_t>(count);
+  }
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return std::nullopt;
+    return Read(buffer, size);
   }
 
  private:
   Descriptor fd_;
 };
 
+struct FileId {
+  dev_t device;
+  ino_t inode;
+};
+
+std::optional<FileId> IdOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return FileId{status.st_dev, status.st_ino};
+}
+
+std::optional<FileId> IdOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileId{status.st_dev, status.st_ino};
+}
+
+bool Same(const std::optional<FileId>& a, const std::optional<FileId>& b) {
+  return a && b && a->device == b->device && a->inode == b->inode;
+}
+
 }  // namespace
 
-std::size_t FindBytes(std::string_view block, std::string_view needle, std::size_t from) {
-  if (from >= block.size()) return std::string_view::npos;
-  const void* hit =
-      ::memmem(block.data() + from, block.size() - from, needle.data(), needle.size());
-  return hit == nullptr ? std::string_view::npos
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - block.data());
-}
-
-std::optional<std::string> HistoryPath(const std::optional<std::string>& commandLine,
-                                       std::string& problem) {
-  if (commandLine) return commandLine;
-  const char* variable = std::getenv("PELMORA_HISTORY_FILE");
-  if (variable != nullptr && *variable != '\0') return std::string(variable);
-  auto path = StateHistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-  if (!path) {
-    problem = "no place for the history: HOME is not set (give --history-file FILE)";
+HistoryResult<std::string> StateHistoryPath() {
+  if (auto path = XdgStateHistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
+    return *path;
   }
-  return path;
+  return HistoryResult<std::string>::Failure("no place for the history: HOME is not set");
 }
 
-std::optional<std::string> AppendHistoryLines(const std::string& path, std::string_view lines) {
+HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines) {
   constexpr int kFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC;
   Descriptor fd(::open(path.c_str(), kFlags, 0666));
   // The folders are made only when missing, so an ordinary append costs no more calls.
   const std::filesystem::path file(path);
-  if (fd.get() < 0 && errno == ENOENT && file.has_parent_path()) {
+  if (!fd && errno == ENOENT && file.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return path + ": cannot make its folder: " + error.message();
+    if (error)
+      return HistoryResult<>::Failure(path + ": cannot make its folder: " + error.message());
     fd = Descriptor(::open(path.c_str(), kFlags, 0666));
   }
-  if (fd.get() < 0) return Failed(path, errno);
-  while (::flock(fd.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return Failed(path, errno);
-  }
+  if (!fd) return Failed(path, errno);
+  if (RetryInterrupted([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) return Failed(path, errno);
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return Failed(path, errno);
-  if (!S_ISREG(status.st_mode)) return path + ": not a regular file";
+  if (!S_ISREG(status.st_mode)) return HistoryResult<>::Failure(path + ": not a regular file");
+  const auto size = static_cast<std::size_t>(status.st_size);
   char last = '\n';
-  if (status.st_size > 0) {
-    if (::pread(fd.get(), &last, 1, status.st_size - 1) != 1) return Failed(path, errno);
+  if (size > 0) {
+    std::string head(std::min(size, kHeadSize), '\0');
+    if (::pread(fd.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        ::pread(fd.get(), &last, 1, status.st_size - 1) != 1) {
+      return Failed(path, errno);
+    }
+    if (!StartsWithHistoryHeader(head)) {
+      return HistoryResult<>::Failure(path +
+                                      ": not a history file (its first line is not the "
+                                      "history's header), so nothing was added to it");
+    }
   }
-  const std::string bytes =
-      HistoryAppendPrefix(static_cast<std::size_t>(status.st_size), last) + std::string(lines);
-  // One write of everything; a regular file takes it whole unless the disk is full, and a short
-  // write then says so on the next one.
+  const std::string bytes = HistoryAppendPrefix(size, last) + std::string(lines);
+  // One write of everything; a regular file takes it whole unless the disk is full or the file
+  // too large. What a failed write left is cut off again, under the lock, so the file stays whole
+  // lines for every reader.
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t count = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    const ssize_t count = RetryInterrupted(
+        [&] { return ::write(fd.get(), bytes.data() + written, bytes.size() - written); });
     if (count < 0) {
-      if (errno == EINTR) continue;
-      return Failed(path, errno);
+      const int error = errno;
+      if (written > 0 && ::ftruncate(fd.get(), status.st_size) != 0) {
+        return HistoryResult<>::Failure(
+            path + ": " + std::strerror(error) +
+            "; the partial row could not be taken back: " + std::strerror(errno));
+      }
+      return Failed(path, error);
     }
     written += static_cast<std::size_t>(count);
   }
-  return std::nullopt;
+  return {};
 }
 
-std::unique_ptr<HistoryInput> OpenHistory(const std::string& path, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) problem = Failed(path, errno);
-    return nullptr;
+HistoryResult<std::unique_ptr<HistoryInput>> OpenHistory(const std::string& path) {
+  using Result = HistoryResult<std::unique_ptr<HistoryInput>>;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
+    if (errno == ENOENT) return Result(nullptr);
+    return Failed<std::unique_ptr<HistoryInput>>(path, errno);
   }
-  auto input = std::make_unique<FileInput>(fd);
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    problem = Failed(path, EISDIR);
-    return nullptr;
+  if (::fstat(fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return Failed<std::unique_ptr<HistoryInput>>(path, EISDIR);
   }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return input;
+  ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  return Result(std::make_unique<FileInput>(std::move(fd)));
+}
+
+bool StreamIsFile(StandardStream stream, const std::string& path) {
+  return Same(IdOf(stream == StandardStream::kOut ? STDOUT_FILENO : STDERR_FILENO), IdOf(path));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return Same(IdOf(a), IdOf(b));
 }
 
 }  // namespace pelmora

@@ -1,43 +1,18 @@
 #include "history/history_row.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
+
+#include "encoding/escaping.h"
+#include "history/csv_fields.h"
+#include "history/history_columns.h"
 
 namespace pelmora {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
-
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar, and back (Howard
-// Hinnant's algorithms): the conversion is the same on every platform, whatever its time zone
-// or its C library's range.
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-struct CivilDate {
-  std::int64_t year;
-  unsigned month;
-  unsigned day;
-};
-
-CivilDate CivilFromDays(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-  const unsigned yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
-  const unsigned day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-  const unsigned month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-  return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
 
 void AppendDigits(std::string& out, std::int64_t value, int width) {
   std::string digits = std::to_string(value);
@@ -86,11 +61,47 @@ bool ReadOptionalInt(std::string_view text, std::optional<int>& field) {
   return true;
 }
 
-std::string OptionalNumber(const std::optional<int>& value) {
-  return value ? std::to_string(*value) : std::string();
+// The powers a row may hold: far past any real one, and such that the difference of two never
+// overflows.
+constexpr std::int64_t kLowestPower = std::numeric_limits<std::int64_t>::min() / 2;
+constexpr std::int64_t kHighestPower = std::numeric_limits<std::int64_t>::max() / 2;
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 }  // namespace
+
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+CivilDate CivilFromDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+  const unsigned yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
+  const unsigned day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  const unsigned month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
 
 std::string UtcTimeText(std::int64_t seconds) {
   const std::int64_t days =
@@ -134,85 +145,87 @@ std::optional<std::int64_t> ParseUtcTime(std::string_view text) {
          hour * 3600 + minute * 60 + second;
 }
 
-std::string CsvField(std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
-  std::string out = "\"";
-  for (const char c : value) {
-    if (c == '"') out += '"';
-    out += c;
+std::string StoredName(std::string_view name) {
+  if (!name.empty() && std::string_view("=+-@\t\r'").find(name.front()) != std::string_view::npos) {
+    return "'" + std::string(name);
   }
-  out += '"';
-  return out;
+  return std::string(name);
+}
+
+std::string_view NameFromStored(std::string_view stored) {
+  return stored.starts_with('\'') ? stored.substr(1) : stored;
+}
+
+std::string HistoryHeader() {
+  std::string header;
+  for (const HistoryColumnInfo& column : kHistoryColumns) {
+    if (!header.empty()) header += ',';
+    header += column.csvName;
+  }
+  return header;
 }
 
 std::string HistoryLine(const HistoryRow& row) {
   std::string line = UtcTimeText(row.time);
-  for (const std::string& field :
-       {CsvField(row.server), CsvField(row.name), std::to_string(row.power),
-        OptionalNumber(row.likes), OptionalNumber(row.baseScore), OptionalNumber(row.winRateBonus),
-        OptionalNumber(row.winsBonus), OptionalNumber(row.soloRank), OptionalNumber(row.duoRank)}) {
+  line += ',';
+  line += CsvField(row.server);
+  line += ',';
+  line += CsvField(StoredName(row.name));
+  line += ',';
+  line += std::to_string(row.power);
+  for (const HistoryColumnInfo& column : kHistoryColumns) {
+    if (column.number == nullptr) continue;
     line += ',';
-    line += field;
+    if (const std::optional<int>& value = row.*column.number) line += std::to_string(*value);
   }
   line += "\r\n";
   return line;
 }
 
-std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record) {
-  std::vector<std::string> fields(1);
-  std::size_t i = 0;
-  while (i < record.size()) {
-    std::string& field = fields.back();
-    if (record[i] == '"' && field.empty()) {
-      // A quoted field: up to the quote that is not doubled, which must end the field.
-      bool closed = false;
-      for (++i; i < record.size(); ++i) {
-        if (record[i] != '"') {
-          field += record[i];
-        } else if (i + 1 < record.size() && record[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else {
-          closed = true;
-          ++i;
-          break;
-        }
-      }
-      if (!closed || (i < record.size() && record[i] != ',')) return std::nullopt;
-    } else {
-      const std::size_t end = std::min(record.find(',', i), record.size());
-      const std::string_view plain = record.substr(i, end - i);
-      if (plain.find('"') != std::string_view::npos) return std::nullopt;
-      field.assign(plain);
-      i = end;
-    }
-    if (i < record.size()) {  // at a comma: another field follows
-      fields.emplace_back();
-      ++i;
+std::optional<HistoryLayout> ReadHistoryHeader(const std::vector<std::string>& fields) {
+  HistoryLayout layout;
+  layout.fieldCount = fields.size();
+  std::array<bool, kHistoryColumnCount> found{};
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::string_view name = Trimmed(fields[f]);
+    for (std::size_t c = 0; c < kHistoryColumnCount; ++c) {
+      if (!SameLetters(name, kHistoryColumns[c].csvName)) continue;
+      if (found[c]) return std::nullopt;
+      found[c] = true;
+      layout.field[c] = f;
     }
   }
-  return fields;
+  if (std::find(found.begin(), found.end(), false) != found.end()) return std::nullopt;
+  return layout;
+}
+
+std::optional<HistoryRow> RowFromFields(const std::vector<std::string>& fields,
+                                        const HistoryLayout& layout) {
+  if (fields.size() != layout.fieldCount) return std::nullopt;
+  const auto field = [&](HistoryColumn column) -> const std::string& {
+    return fields[layout.field[static_cast<std::size_t>(column)]];
+  };
+  const auto time = ParseUtcTime(field(HistoryColumn::kTime));
+  const auto power = WholeNumber(field(HistoryColumn::kPower), kLowestPower, kHighestPower);
+  if (!time || !power) return std::nullopt;
+  HistoryRow row;
+  row.time = *time;
+  row.server = field(HistoryColumn::kServer);
+  row.name = NameFromStored(field(HistoryColumn::kName));
+  row.power = *power;
+  for (std::size_t c = 0; c < kHistoryColumnCount; ++c) {
+    const HistoryColumnInfo& column = kHistoryColumns[c];
+    if (column.number != nullptr && !ReadOptionalInt(fields[layout.field[c]], row.*column.number)) {
+      return std::nullopt;
+    }
+  }
+  return row;
 }
 
 std::optional<HistoryRow> ParseHistoryRecord(std::string_view record) {
   const auto fields = SplitCsvRecord(record);
-  if (!fields || fields->size() != kHistoryFieldCount) return std::nullopt;
-  const auto& f = *fields;
-  HistoryRow row;
-  const auto time = ParseUtcTime(f[0]);
-  const auto power = WholeNumber(f[3], std::numeric_limits<std::int64_t>::min() / 2,
-                                 std::numeric_limits<std::int64_t>::max() / 2);
-  if (!time || !power) return std::nullopt;
-  row.time = *time;
-  row.server = f[1];
-  row.name = f[2];
-  row.power = *power;
-  if (!ReadOptionalInt(f[4], row.likes) || !ReadOptionalInt(f[5], row.baseScore) ||
-      !ReadOptionalInt(f[6], row.winRateBonus) || !ReadOptionalInt(f[7], row.winsBonus) ||
-      !ReadOptionalInt(f[8], row.soloRank) || !ReadOptionalInt(f[9], row.duoRank)) {
-    return std::nullopt;
-  }
-  return row;
+  if (!fields) return std::nullopt;
+  return RowFromFields(*fields, HistoryLayout{});
 }
 
 }  // namespace pelmora

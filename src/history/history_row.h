@@ -1,8 +1,10 @@
 // One row of the power history (a found lookup) and its line in the history file: CSV as
 // RFC 4180 writes it, UTF-8, the time in UTC. A file written on one platform reads the same on
-// the other.
+// the other. The time's text form is written here and nowhere else.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,13 +12,6 @@
 #include <vector>
 
 namespace pelmora {
-
-// The file's first line, after the UTF-8 byte order mark that lets spreadsheet programs read the
-// names as UTF-8.
-inline constexpr std::string_view kHistoryByteOrderMark = "\xEF\xBB\xBF";
-inline constexpr std::string_view kHistoryHeader =
-    "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank";
-inline constexpr int kHistoryFieldCount = 10;
 
 struct HistoryRow {
   std::int64_t time = 0;  // seconds since 1970-01-01 00:00:00 UTC
@@ -34,24 +29,51 @@ struct HistoryRow {
   bool operator==(const HistoryRow&) const = default;
 };
 
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar, and back (Howard
+// Hinnant's algorithms): the same on every platform, whatever its time zone or its C library's
+// range.
+struct CivilDate {
+  std::int64_t year;
+  unsigned month;
+  unsigned day;
+};
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day);
+CivilDate CivilFromDays(std::int64_t days);
+
 // "YYYY-MM-DDTHH:MM:SSZ" for seconds since the epoch; years 0..9999.
 std::string UtcTimeText(std::int64_t seconds);
 // The seconds of such a text, strictly in that form and a real date and time; nothing otherwise.
 std::optional<std::int64_t> ParseUtcTime(std::string_view text);
 
-// A field as RFC 4180 writes it: in double quotes, each quote doubled, when it holds a comma, a
-// quote, a carriage return or a line feed; as it is otherwise.
-std::string CsvField(std::string_view value);
+// A name as the file keeps it. One that begins with '=', '+', '-', '@', a tab or a CR would be
+// taken for a formula by a spreadsheet that opens the file, so it is kept behind an apostrophe, as
+// OWASP advises against CSV injection; so is one that begins with an apostrophe, so that the
+// apostrophe read back is always the one added: "=1+1" -> "'=1+1", "'x" -> "''x".
+std::string StoredName(std::string_view name);
+// The name a stored one stands for: without the apostrophe StoredName adds.
+std::string_view NameFromStored(std::string_view stored);
 
-// The row's line, ending in CR LF.
+// The row's line, ending in CR LF, its fields in the columns' order.
 std::string HistoryLine(const HistoryRow& row);
 
-// The fields of one record (without its line end), quotes undone; nothing when a quote is out
-// of place (text after a closing quote, a field left open).
-std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record);
+// Where each column is among a record's fields, as a header line names them (in any order, other
+// columns among them).
+struct HistoryLayout {
+  std::array<std::size_t, 10> field{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // by HistoryColumn
+  std::size_t fieldCount = 10;  // the header's; a row must have as many
+};
 
-// The row a record holds, or nothing when it is not a valid row: not ten fields, a time or a
-// power that does not parse, a number field that is neither empty nor a whole number.
+// The layout a header's fields give, or nothing when a column is missing or named twice (not a
+// history file of ours). Names are compared without surrounding spaces, case ignored.
+std::optional<HistoryLayout> ReadHistoryHeader(const std::vector<std::string>& fields);
+
+// The row the fields of a record hold, or nothing when it is not a valid row: fewer or more
+// fields than the header, a time or a power that does not parse, a number field that is neither
+// empty nor a whole number.
+std::optional<HistoryRow> RowFromFields(const std::vector<std::string>& fields,
+                                        const HistoryLayout& layout);
+
+// The row of one record (without its line end) in the columns' own order.
 std::optional<HistoryRow> ParseHistoryRecord(std::string_view record);
 
 }  // namespace pelmora

@@ -1,4 +1,4 @@
-#include "cli/history_clock.h"
+#include "history_view/history_clock.h"
 
 #include <cstdio>
 

@@ -21,6 +21,10 @@ struct LocalTime {
 
 LocalTime ToLocalTime(std::int64_t utcSeconds);
 
+// The UTC seconds of a local date and time (its offset ignored); where summer time makes the
+// local time twice, the first, and where it skips it, the moment after the gap.
+std::int64_t FromLocalTime(const LocalTime& local);
+
 // "YYYY-MM-DD HH:MM" in local time.
 std::string LocalMinuteText(std::int64_t utcSeconds);
 

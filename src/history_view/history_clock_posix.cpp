@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include "cli/history_clock.h"
+#include "history_view/history_clock.h"
 
 namespace pelmora {
 
@@ -12,6 +12,19 @@ LocalTime ToLocalTime(std::int64_t utcSeconds) {
   if (localtime_r(&moment, &local) == nullptr) return {};
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,  local.tm_hour,
           local.tm_min,         local.tm_sec,     local.tm_gmtoff};
+}
+
+std::int64_t FromLocalTime(const LocalTime& local) {
+  tzset();
+  std::tm parts{};
+  parts.tm_year = local.year - 1900;
+  parts.tm_mon = local.month - 1;
+  parts.tm_mday = local.day;
+  parts.tm_hour = local.hour;
+  parts.tm_min = local.minute;
+  parts.tm_sec = local.second;
+  parts.tm_isdst = -1;  // the zone's rules decide
+  return static_cast<std::int64_t>(std::mktime(&parts));
 }
 
 }  // namespace pelmora

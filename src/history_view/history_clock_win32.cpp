@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "cli/history_clock.h"
+#include "history_view/history_clock.h"
 
 namespace pelmora {
 namespace {
@@ -18,6 +18,19 @@ std::int64_t SecondsOf(const SYSTEMTIME& time) {
 }
 
 }  // namespace
+
+std::int64_t FromLocalTime(const LocalTime& local) {
+  SYSTEMTIME wanted{};
+  wanted.wYear = static_cast<WORD>(local.year);
+  wanted.wMonth = static_cast<WORD>(local.month);
+  wanted.wDay = static_cast<WORD>(local.day);
+  wanted.wHour = static_cast<WORD>(local.hour);
+  wanted.wMinute = static_cast<WORD>(local.minute);
+  wanted.wSecond = static_cast<WORD>(local.second);
+  SYSTEMTIME utc{};
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &wanted, &utc)) return 0;
+  return SecondsOf(utc);
+}
 
 LocalTime ToLocalTime(std::int64_t utcSeconds) {
   const std::int64_t ticks = (utcSeconds + kFileTimeEpochSeconds) * kTicksPerSecond;

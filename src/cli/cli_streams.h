@@ -1,0 +1,23 @@
+// What pelmora-cli reads besides its arguments, and where it writes: the process's standard
+// streams, or memory in tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// Every write is a whole piece (one report, or one message); a piece is written before the next
+// begins.
+class CliStreams {
+ public:
+  virtual ~CliStreams() = default;
+  // All of standard input, read once, for a NAME of "-".
+  virtual std::string ReadInput() = 0;
+  virtual void WriteOut(std::string_view utf8) = 0;
+  virtual void WriteErr(std::string_view utf8) = 0;
+  // Whether standard output or standard error writes to the file at `path`.
+  virtual bool WritesTo(const std::string& path) const = 0;
+};
+
+}  // namespace pelmora

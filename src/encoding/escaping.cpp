@@ -1,0 +1,121 @@
+#include "encoding/escaping.h"
+
+#include "encoding/codepage_rules.h"
+
+namespace pelmora {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+void AppendHexEscape(std::string& out, std::string_view prefix, unsigned char byte,
+                     DigitCase letters) {
+  out += prefix;
+  out += HexDigit(byte >> 4, letters);
+  out += HexDigit(byte, letters);
+}
+
+enum class XmlPlace { kText, kAttribute };
+
+std::string Xml(std::string_view utf8, XmlPlace place) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      default:
+        break;
+    }
+    if (place == XmlPlace::kAttribute && (c == '"' || c == '\t' || c == '\n' || c == '\r')) {
+      out += c == '"' ? "&quot;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
+    } else if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
+      out += kReplacement;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
+  for (const char c : utf8) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          AppendHexEscape(out, "\\u00", static_cast<unsigned char>(c), DigitCase::kLower);
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string XmlText(std::string_view utf8) {
+  return Xml(utf8, XmlPlace::kText);
+}
+
+std::string XmlAttribute(std::string_view utf8) {
+  return Xml(utf8, XmlPlace::kAttribute);
+}
+
+std::string CsvField(std::string_view value) {
+  if (value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
+  std::string out = "\"";
+  for (const char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string ShownBytes(std::string_view bytes) {
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end) {
+    bool valid = false;
+    const std::size_t length = Utf8SequenceLength(p, end, valid);
+    if (valid && *p >= 0x20 && *p != 0x7F) {
+      out.append(reinterpret_cast<const char*>(p), length);
+    } else {
+      for (std::size_t k = 0; k < length; ++k) {
+        AppendHexEscape(out, "\\x", p[k], DigitCase::kUpper);
+      }
+    }
+    p += length;
+  }
+  return out;
+}
+
+}  // namespace pelmora

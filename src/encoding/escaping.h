@@ -1,0 +1,40 @@
+// Every escaper of the program, one a format, so each is written once and agrees wherever the
+// format is written. The inputs are UTF-8 unless a comment says bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/hex_digit.h"
+
+namespace pelmora {
+
+// A JSON string with its quotes: `a"b` + LF -> "a\"b\n". Quote, backslash, LF, CR and TAB take
+// their short escapes, other control bytes \u00XX; everything else passes as it is.
+std::string JsonString(std::string_view utf8);
+
+// XML character data: `a<b & c` -> `a&lt;b &amp; c`. Control characters XML 1.0 cannot hold
+// become U+FFFD; TAB, LF and CR pass.
+std::string XmlText(std::string_view utf8);
+
+// An XML attribute value, for double quotes: `say "hi"` -> `say &quot;hi&quot;`. As XmlText, and
+// TAB, LF and CR as character references, which a parser keeps (bare ones it turns into spaces).
+std::string XmlAttribute(std::string_view utf8);
+
+// A CSV field as RFC 4180 writes it: `a,b` -> `"a,b"`, `say "hi"` -> `"say ""hi"""`; a field
+// without a comma, quote, CR or LF as it is.
+std::string CsvField(std::string_view value);
+
+// Bytes as a message repeats them: valid UTF-8 as it is, each byte of an invalid sequence and
+// each control byte as \xHH: "a" + LF + FF -> `a\x0A\xFF`. The result is UTF-8 on one line.
+std::string ShownBytes(std::string_view bytes);
+
+// A byte as a URL escapes it, at w: 0x2F -> "%2F". Gives the position after it.
+inline char* WritePercentEscape(char* w, unsigned char byte) {
+  w[0] = '%';
+  w[1] = HexDigit(byte >> 4);
+  w[2] = HexDigit(byte);
+  return w + 3;
+}
+
+}  // namespace pelmora

@@ -1,0 +1,29 @@
+// Reading CSV as RFC 4180 writes it, and as spreadsheets write it back: fields bare or in double
+// quotes (a quote inside doubled), records ended by CR LF, LF or a lone CR.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmora {
+
+// The fields of one record (without its line end), quotes undone; nothing when a quote is out
+// of place (text after a closing quote, a field left open): `a,"b,""c"""` -> a | b,"c".
+std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record);
+
+struct RecordSpan {
+  bool complete = false;       // false: the data ends before the record does
+  std::size_t contentEnd = 0;  // before its line end
+  std::size_t next = 0;        // after its line end
+};
+
+// The record that starts at `start`: up to the first line end outside quotes. A line end inside
+// quotes that is followed by what starts a history row (its time) also ends it: a line cut inside
+// a quoted field (a power loss, a killed writer) must not swallow the rows after it. `atEnd`: no
+// data follows `data`, so a record that runs to its end is complete.
+RecordSpan FindRecordEnd(std::string_view data, std::size_t start, bool atEnd);
+
+}  // namespace pelmora

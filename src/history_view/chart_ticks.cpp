@@ -1,0 +1,197 @@
+#include "history_view/chart_ticks.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "history/history_row.h"
+#include "history_view/chart_layout.h"
+#include "history_view/history_clock.h"
+
+namespace pelmora {
+namespace {
+
+using Wide = __int128;
+
+std::string WideText(Wide value) {
+  if (value == 0) return "0";
+  const bool negative = value < 0;
+  std::string digits;
+  while (value != 0) {
+    const int digit = static_cast<int>(value % 10);
+    digits.insert(digits.begin(), static_cast<char>('0' + (digit < 0 ? -digit : digit)));
+    value /= 10;
+  }
+  return negative ? "-" + digits : digits;
+}
+
+Wide FloorTo(Wide value, Wide step) {
+  const Wide quotient = value / step;
+  return (value % step != 0 && value < 0 ? quotient - 1 : quotient) * step;
+}
+
+enum class Unit { kMinute, kHour, kDay, kMonth, kYear };
+
+struct Step {
+  Unit unit;
+  int count;
+  std::int64_t seconds;  // about how long it is, to choose it
+};
+
+constexpr std::int64_t kDay = 86400;
+constexpr std::array<Step, 24> kSteps = {{
+    {Unit::kMinute, 1, 60},
+    {Unit::kMinute, 5, 300},
+    {Unit::kMinute, 15, 900},
+    {Unit::kMinute, 30, 1800},
+    {Unit::kHour, 1, 3600},
+    {Unit::kHour, 3, 3 * 3600},
+    {Unit::kHour, 6, 6 * 3600},
+    {Unit::kHour, 12, 12 * 3600},
+    {Unit::kDay, 1, kDay},
+    {Unit::kDay, 2, 2 * kDay},
+    {Unit::kDay, 7, 7 * kDay},
+    {Unit::kDay, 14, 14 * kDay},
+    {Unit::kMonth, 1, 30 * kDay},
+    {Unit::kMonth, 2, 61 * kDay},
+    {Unit::kMonth, 3, 91 * kDay},
+    {Unit::kMonth, 6, 182 * kDay},
+    {Unit::kYear, 1, 365 * kDay},
+    {Unit::kYear, 2, 730 * kDay},
+    {Unit::kYear, 5, 1826 * kDay},
+    {Unit::kYear, 10, 3652 * kDay},
+    {Unit::kYear, 20, 7305 * kDay},
+    {Unit::kYear, 50, 18262 * kDay},
+    {Unit::kYear, 100, 36524 * kDay},
+    {Unit::kYear, 1000, 365242 * kDay},
+}};
+
+// The time `count` units after t, its fields put back in range.
+LocalTime Advanced(LocalTime t, Unit unit, int count) {
+  switch (unit) {
+    case Unit::kMinute:
+      t.minute += count;
+      break;
+    case Unit::kHour:
+      t.hour += count;
+      break;
+    case Unit::kDay:
+      t.day += count;
+      break;
+    case Unit::kMonth:
+      t.month += count;
+      break;
+    case Unit::kYear:
+      t.year += count;
+      break;
+  }
+  t.hour += t.minute / 60;
+  t.minute %= 60;
+  t.day += t.hour / 24;
+  t.hour %= 24;
+  t.year += (t.month - 1) / 12;
+  t.month = (t.month - 1) % 12 + 1;
+  const CivilDate date =
+      CivilFromDays(DaysFromCivil(t.year, static_cast<unsigned>(t.month), 1) + t.day - 1);
+  t.year = static_cast<int>(date.year);
+  t.month = static_cast<int>(date.month);
+  t.day = static_cast<int>(date.day);
+  return t;
+}
+
+// The local time of the first tick at or after `time`: the step's own unit whole, and its count
+// a multiple of the step (days counted from the first midnight, every other unit by the clock).
+LocalTime FirstTickAtOrAfter(std::int64_t time, const Step& step) {
+  LocalTime t = ToLocalTime(time);
+  t.second = 0;
+  const auto roundUp = [](int value, int count) { return (value + count - 1) / count * count; };
+  switch (step.unit) {
+    case Unit::kMinute:
+      t.minute = roundUp(t.minute, step.count);
+      break;
+    case Unit::kHour:
+      t.minute = 0;
+      t.hour = roundUp(t.hour, step.count);
+      break;
+    case Unit::kDay:
+      t.minute = t.hour = 0;
+      break;
+    case Unit::kMonth:
+      t.minute = t.hour = 0;
+      t.day = 1;
+      t.month = roundUp(t.month - 1, step.count) + 1;
+      break;
+    case Unit::kYear:
+      t.minute = t.hour = 0;
+      t.day = t.month = 1;
+      t.year = roundUp(t.year, step.count);
+      break;
+  }
+  return Advanced(t, Unit::kMinute, 0);
+}
+
+std::string Label(const LocalTime& t, Unit unit) {
+  char text[32];
+  switch (unit) {
+    case Unit::kMinute:
+    case Unit::kHour:
+      std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", t.month, t.day, t.hour, t.minute);
+      break;
+    case Unit::kDay:
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+      break;
+    case Unit::kMonth:
+      std::snprintf(text, sizeof text, "%04d-%02d", t.year, t.month);
+      break;
+    case Unit::kYear:
+      std::snprintf(text, sizeof text, "%04d", t.year);
+      break;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<PowerTick> PowerTicks(std::int64_t lowest, std::int64_t highest) {
+  const Wide span = std::max<Wide>(1, static_cast<Wide>(highest) - lowest);
+  const long double rough = static_cast<long double>(span) / chart::kPowerTicks;
+  Wide magnitude = 1;
+  while (static_cast<long double>(magnitude) * 10 <= rough) magnitude *= 10;
+  Wide step = magnitude;
+  for (const int factor : {1, 2, 5, 10}) {
+    step = factor * magnitude;
+    if (static_cast<long double>(step) >= rough) break;
+  }
+  Wide first = FloorTo(lowest, step);
+  Wide last = -FloorTo(-static_cast<Wide>(highest), step);
+  if (first == last) {
+    first -= step;
+    last += step;
+  }
+  std::vector<PowerTick> ticks;
+  for (Wide tick = first; tick <= last; tick += step) {
+    ticks.push_back({static_cast<long double>(tick), WideText(tick)});
+  }
+  return ticks;
+}
+
+std::vector<TimeTick> TimeTicks(std::int64_t low, std::int64_t high) {
+  const Step* step = &kSteps.back();
+  for (const Step& candidate : kSteps) {
+    if ((high - low) / candidate.seconds < chart::kMostTimeTicks) {
+      step = &candidate;
+      break;
+    }
+  }
+  std::vector<TimeTick> ticks;
+  LocalTime t = FirstTickAtOrAfter(low, *step);
+  for (int guard = 0; guard < 4 * chart::kMostTimeTicks; ++guard) {
+    const std::int64_t time = FromLocalTime(t);
+    if (time > high) break;
+    if (time >= low) ticks.push_back({time, Label(t, step->unit)});
+    t = Advanced(t, step->unit, step->count);
+  }
+  return ticks;
+}
+
+}  // namespace pelmora

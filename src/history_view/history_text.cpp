@@ -1,0 +1,108 @@
+#include "history_view/history_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "history/history_columns.h"
+#include "history_view/display_width.h"
+#include "history_view/history_clock.h"
+#include "history_view/sparkline.h"
+
+namespace pelmora {
+namespace {
+
+// The widest sparkline: about a terminal's width with the figures after it.
+constexpr std::size_t kSparklineWidth = 40;
+// Output is handed on in pieces of about this size.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+constexpr std::size_t kColumns = 6;
+using Cells = std::array<std::string, kColumns>;
+enum class Align { kLeft, kRight };
+constexpr std::array<Align, kColumns> kAlign = {Align::kLeft,  Align::kRight, Align::kRight,
+                                                Align::kRight, Align::kRight, Align::kRight};
+// The number columns the table shows, as the history's columns order them.
+constexpr std::size_t kLikes = 0;
+constexpr std::size_t kSoloRank = 4;
+constexpr std::size_t kDuoRank = 5;
+
+std::string Padded(std::string_view text, int width, Align align) {
+  const std::string fill(static_cast<std::size_t>(std::max(0, width - DisplayWidth(text))), ' ');
+  return align == Align::kLeft ? std::string(text) + fill : fill + std::string(text);
+}
+
+std::string Number(const std::optional<int>& value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+std::string Change(std::int64_t change) {
+  return change > 0 ? "+" + std::to_string(change) : std::to_string(change);
+}
+
+int Width(std::size_t length) {
+  return static_cast<int>(length);
+}
+
+// The widths of the columns from the heading and the scan's figures of the rows.
+std::array<int, kColumns> ColumnWidths(const Cells& heading, const NameRows& figures) {
+  std::array<int, kColumns> widths{};
+  for (std::size_t c = 0; c < kColumns; ++c) widths[c] = DisplayWidth(heading[c]);
+  const auto widen = [&](std::size_t c, int width) { widths[c] = std::max(widths[c], width); };
+  widen(0, DisplayWidth(LocalMinuteText(0)));
+  widen(1, Width(std::max(std::to_string(figures.lowestPower).size(),
+                          std::to_string(figures.highestPower).size())));
+  if (figures.places.size() > 1) {
+    widen(2, figures.largestStep == 0 ? 1 : Width(1 + std::to_string(figures.largestStep).size()));
+  }
+  widen(3, Width(figures.widestNumber[kLikes]));
+  widen(4, Width(figures.widestNumber[kSoloRank]));
+  widen(5, Width(figures.widestNumber[kDuoRank]));
+  return widths;
+}
+
+std::string Line(const Cells& cells, const std::array<int, kColumns>& widths) {
+  std::string line;
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    if (c > 0) line += "  ";
+    line += Padded(cells[c], widths[c], kAlign[c]);
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line + "\n";
+}
+
+}  // namespace
+
+void WriteHistoryText(std::string_view name, std::string_view server, RowStream& rows,
+                      const OutputSink& write) {
+  const Cells heading = {"时间", "战斗力", "变化", "赞", "单排", "双排"};
+  const NameRows& figures = rows.Figures();
+  const std::array<int, kColumns> widths = ColumnWidths(heading, figures);
+  std::string out = std::string(name) + " · " + std::string(server) + "\n" + Line(heading, widths);
+  Sparkline sparkline(figures.places.size(), kSparklineWidth);
+  std::optional<std::int64_t> first;
+  std::int64_t last = 0;
+  for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
+    out += Line({LocalMinuteText(row->time), std::to_string(row->power),
+                 first ? Change(row->power - last) : std::string(), Number(row->likes),
+                 Number(row->soloRank), Number(row->duoRank)},
+                widths);
+    if (!first) first = row->power;
+    last = row->power;
+    sparkline.Add(row->power);
+    if (out.size() >= kPieceSize) {
+      write(out);
+      out.clear();
+    }
+  }
+  if (first) {
+    out += sparkline.Draw() + "  最初 " + std::to_string(*first) + "  最新 " +
+           std::to_string(last) + "  最低 " + std::to_string(figures.lowestPower) + "  最高 " +
+           std::to_string(figures.highestPower) + "\n";
+  }
+  write(out);
+}
+
+}  // namespace pelmora

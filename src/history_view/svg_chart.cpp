@@ -1,0 +1,222 @@
+#include "history_view/svg_chart.h"
+
+#include <algorithm>
+#include <array>
+
+#include "encoding/escaping.h"
+#include "history_view/chart_layout.h"
+#include "history_view/chart_ticks.h"
+#include "history_view/display_width.h"
+#include "history_view/history_clock.h"
+#include "history_view/svg_element.h"
+
+namespace pelmora {
+namespace {
+
+using chart::kPlotBottom;
+using chart::kPlotLeft;
+using chart::kPlotRight;
+using chart::kPlotTop;
+
+constexpr std::string_view kGrid = "#e4e4e4";
+constexpr std::string_view kFrame = "#999999";
+// A plain light palette: the chart is read outside the program, in documents, browsers and
+// print, where a white ground is what people expect. The Okabe-Ito colours stay apart also for
+// colour-blind readers; with a second dash pattern they tell twelve names apart.
+constexpr std::array<std::string_view, 6> kColours = {"#0072B2", "#D55E00", "#009E73",
+                                                      "#CC79A7", "#E69F00", "#56B4E9"};
+constexpr std::array<std::string_view, 2> kDashes = {"", "6 3"};
+
+struct PowerAxis {
+  long double low;
+  long double high;
+  double Y(long double power) const {
+    return kPlotBottom -
+           static_cast<double>((power - low) / (high - low)) * (kPlotBottom - kPlotTop);
+  }
+};
+
+std::string_view Colour(std::size_t k) {
+  return kColours[k % kColours.size()];
+}
+std::string_view Dash(std::size_t k) {
+  return kDashes[k / kColours.size() % kDashes.size()];
+}
+
+// The x of a label of `text` centred at x, moved inward so it stays inside the picture.
+double LabelInside(double x, std::string_view text) {
+  const double half = DisplayWidth(text) * chart::kColumnWidth / 2 + 2;
+  return std::clamp(x, half, chart::kWidth - half);
+}
+
+std::string PowerAxisMarkup(const std::vector<PowerTick>& ticks, const PowerAxis& axis) {
+  std::string out;
+  for (const PowerTick& tick : ticks) {
+    const double y = axis.Y(tick.value);
+    out += SvgElement("line")
+               .Attr("x1", kPlotLeft)
+               .Attr("x2", kPlotRight)
+               .Attr("y1", y)
+               .Attr("y2", y)
+               .Attr("stroke", kGrid)
+               .Empty();
+    out += SvgElement("text")
+               .Attr("x", kPlotLeft - 8)
+               .Attr("y", y)
+               .Attr("dy", "4")
+               .Attr("text-anchor", "end")
+               .With(tick.label);
+  }
+  const std::string middle = SvgElement::Fixed((kPlotTop + kPlotBottom) / 2);
+  out += SvgElement("text")
+             .Attr("transform", "translate(16 " + middle + ") rotate(-90)")
+             .Attr("text-anchor", "middle")
+             .With("战斗力");
+  return SvgElement("g").Attr("class", "power-axis").With("\n" + out);
+}
+
+std::string TimeAxisMarkup(const TimeAxis& axis) {
+  std::string out;
+  const auto ticks =
+      TimeTicks(static_cast<std::int64_t>(axis.low), static_cast<std::int64_t>(axis.high));
+  for (const TimeTick& tick : ticks) {
+    const double x = axis.X(static_cast<double>(tick.time));
+    out += SvgElement("line")
+               .Attr("x1", x)
+               .Attr("x2", x)
+               .Attr("y1", kPlotTop)
+               .Attr("y2", kPlotBottom + chart::kTickLength)
+               .Attr("stroke", kGrid)
+               .Empty();
+    out += SvgElement("text")
+               .Attr("x", LabelInside(x, tick.label))
+               .Attr("y", chart::kTimeLabelBaseline)
+               .Attr("text-anchor", "middle")
+               .With(tick.label);
+  }
+  return SvgElement("g").Attr("class", "time-axis").With("\n" + out);
+}
+
+// The series' line through each pixel column's low and high, in the order they came.
+std::string Points(const ChartSeries& series, const PowerAxis& powers) {
+  std::string points;
+  const auto add = [&](double x, std::int64_t power) {
+    if (!points.empty()) points += ' ';
+    points +=
+        SvgElement::Fixed(x) + "," + SvgElement::Fixed(powers.Y(static_cast<long double>(power)));
+  };
+  for (const ChartSeries::Column& column : series.columns) {
+    const double x = kPlotLeft + column.x + 0.5;
+    if (column.low == column.high) {
+      add(x, column.low);
+    } else {
+      add(x, column.lowFirst ? column.low : column.high);
+      add(x, column.lowFirst ? column.high : column.low);
+    }
+  }
+  return points;
+}
+
+std::string SeriesMarkup(const ChartSeries& series, std::size_t k, const TimeAxis& axis,
+                         const PowerAxis& powers) {
+  const std::string_view colour = Colour(k);
+  std::string out = SvgElement("title").With(XmlText(series.name));
+  SvgElement line("polyline");
+  line.Attr("fill", "none").Attr("stroke-width", "2").Attr("stroke-linejoin", "round");
+  if (!Dash(k).empty()) line.Attr("stroke-dasharray", Dash(k));
+  out += line.Attr("points", Points(series, powers)).Empty();
+  for (const HistoryRow& row : series.marks) {
+    const std::string power = std::to_string(row.power);
+    out += SvgElement("circle")
+               .Attr("cx", axis.X(static_cast<double>(row.time)))
+               .Attr("cy", powers.Y(static_cast<long double>(row.power)))
+               .Attr("r", "3.5")
+               .Attr("data-time", UtcTimeText(row.time))
+               .Attr("data-power", power)
+               .With(SvgElement("title").With(
+                   XmlText(series.name + " " + LocalMinuteText(row.time) + " 战斗力 " + power)));
+  }
+  return SvgElement("g")
+      .Attr("class", "series")
+      .Attr("stroke", colour)
+      .Attr("fill", colour)
+      .With("\n" + out);
+}
+
+// A line sample and the name, shortened, a row after another as the width allows.
+std::string LegendMarkup(const std::vector<ChartSeries>& series) {
+  std::string out;
+  double x = kPlotLeft;
+  double baseline = chart::kLegendFirstBaseline;
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    const std::string name = ShortenedToWidth(series[k].name, chart::kLegendNameColumns);
+    const double width = chart::kLegendSampleWidth + 6 + DisplayWidth(name) * chart::kColumnWidth;
+    if (x > kPlotLeft && x + width > kPlotRight) {
+      x = kPlotLeft;
+      baseline += chart::kLegendRowHeight;
+    }
+    SvgElement sample("line");
+    sample.Attr("x1", x)
+        .Attr("x2", x + chart::kLegendSampleWidth)
+        .Attr("y1", baseline - 4)
+        .Attr("y2", baseline - 4)
+        .Attr("stroke", Colour(k))
+        .Attr("stroke-width", "2");
+    if (!Dash(k).empty()) sample.Attr("stroke-dasharray", Dash(k));
+    out += sample.Empty();
+    out += SvgElement("text")
+               .Attr("x", x + chart::kLegendSampleWidth + 6)
+               .Attr("y", baseline)
+               .With(XmlText(name));
+    x += width + chart::kLegendGap;
+  }
+  return SvgElement("g").Attr("class", "legend").With("\n" + out);
+}
+
+}  // namespace
+
+std::string PowerChartSvg(std::string_view server, const ChartSpan& span,
+                          const std::vector<ChartSeries>& series) {
+  const TimeAxis times = TimeAxis::Of(span);
+  const std::vector<PowerTick> ticks = PowerTicks(span.lowestPower, span.highestPower);
+  const PowerAxis powers{ticks.front().value, ticks.back().value};
+  const std::string title = XmlText("战斗力 · " + std::string(server));
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  std::string body = SvgElement("title").With(title);
+  body += SvgElement("rect")
+              .Attr("width", chart::kWidth)
+              .Attr("height", chart::kHeight)
+              .Attr("fill", "#ffffff")
+              .Empty();
+  body += SvgElement("text")
+              .Attr("x", kPlotLeft)
+              .Attr("y", chart::kTitleBaseline)
+              .Attr("font-size", "16")
+              .With(title);
+  body += PowerAxisMarkup(ticks, powers);
+  body += TimeAxisMarkup(times);
+  body += SvgElement("rect")
+              .Attr("x", kPlotLeft)
+              .Attr("y", kPlotTop)
+              .Attr("width", kPlotRight - kPlotLeft)
+              .Attr("height", kPlotBottom - kPlotTop)
+              .Attr("fill", "none")
+              .Attr("stroke", kFrame)
+              .Empty();
+  for (std::size_t k = 0; k < series.size(); ++k) body += SeriesMarkup(series[k], k, times, powers);
+  body += LegendMarkup(series);
+  const std::string size = std::to_string(static_cast<int>(chart::kWidth)) + " " +
+                           std::to_string(static_cast<int>(chart::kHeight));
+  svg += SvgElement("svg")
+             .Attr("xmlns", "http://www.w3.org/2000/svg")
+             .Attr("width", std::to_string(static_cast<int>(chart::kWidth)))
+             .Attr("height", std::to_string(static_cast<int>(chart::kHeight)))
+             .Attr("viewBox", "0 0 " + size)
+             .Attr("font-family", "sans-serif")
+             .Attr("font-size", "12")
+             .Attr("fill", "#333333")
+             .With("\n" + body);
+  return svg;
+}
+
+}  // namespace pelmora
