@@ -130,9 +130,9 @@ std::optional<std::string> AppendHistoryLines(const std::string& path, std::stri
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD count = 0;
-    if (!ReadFile(handle.get(), &last, 1, &count, &at) || count != 1) {
-      return Failed(path, GetLastError());
-    }
+    if (!ReadFile(handle.get(), &last, 1, &count, &at)) return Failed(path, GetLastError());
+    // A read at the end of a file succeeds with no bytes and leaves the last error as it was.
+    if (count != 1) return Failed(path, ERROR_HANDLE_EOF);
   }
   const std::string bytes =
       HistoryAppendPrefix(static_cast<std::size_t>(size.QuadPart), last) + std::string(lines);
