@@ -250,50 +250,64 @@ TEST_F(MainWindowTest, ClientAreaIsTheLayoutsOnAnyTheme) {
 }
 
 // Makes the caption 20 px taller while it lives, as a user does who picks a larger caption font
-// (or a theme with one) while the window is open, and sets it back when it goes, telling every
-// window each time as the system does (WM_SETTINGCHANGE). kQuietly changes it without that
-// message, for a caller that tells the window itself.
+// (or a theme with one) while the window is open, and sets it back when it goes. The change lives
+// in the session alone, not in the prefix's registry. The windows are told as Control Panel tells
+// them: WM_SETTINGCHANGE to every top-level window; or, for a new theme, WM_THEMECHANGED.
 class TallerCaption {
  public:
-  enum class Told { kBroadcast, kQuietly };
-  explicit TallerCaption(Told told) {
+  enum class Told { kSettingChange, kThemeChanged };
+  TallerCaption(Told told, HWND window) {
     before_.cbSize = sizeof before_;
     changed_ = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof before_, &before_, 0);
     NONCLIENTMETRICSW taller = before_;
     taller.iCaptionHeight += 20;
     taller.lfCaptionFont.lfHeight = -24;
-    changed_ = changed_ && SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof taller, &taller,
-                                                 told == Told::kBroadcast ? SPIF_SENDCHANGE : 0);
+    changed_ =
+        changed_ && SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof taller, &taller, 0);
+    if (told == Told::kSettingChange) {
+      Broadcast();
+    } else {
+      SendMessageW(window, WM_THEMECHANGED, 0, 0);
+    }
   }
   ~TallerCaption() {
-    if (changed_)
-      SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof before_, &before_, SPIF_SENDCHANGE);
+    if (!changed_) return;
+    SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof before_, &before_, 0);
+    Broadcast();
   }
   TallerCaption(const TallerCaption&) = delete;
   TallerCaption& operator=(const TallerCaption&) = delete;
   bool Changed() const { return changed_; }
 
  private:
+  // SystemParametersInfo broadcasts only a change it also writes to the user's profile.
+  static void Broadcast() {
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS,
+                        reinterpret_cast<LPARAM>(L"WindowMetrics"), SMTO_ABORTIFHUNG, 2000,
+                        nullptr);
+  }
+
   NONCLIENTMETRICSW before_{};
   bool changed_ = false;
 };
 
 // The caption grows while the window is open: the window grows again to the layout's client area
 // with every control in it, where it stands; when the caption is set back the window keeps its
-// size (it never shrinks). Both messages that tell a window so count: WM_SETTINGCHANGE, which the
-// system sends every window for a new caption size, and WM_THEMECHANGED, for a new theme.
+// size (it never shrinks). Both messages that tell a window so count: WM_SETTINGCHANGE, which
+// every top-level window gets for a new caption size, and WM_THEMECHANGED, for a new theme.
 TEST_F(MainWindowTest, ClientAreaStaysTheLayoutsWhenTheCaptionGrowsWhileOpen) {
-  for (const auto told : {TallerCaption::Told::kBroadcast, TallerCaption::Told::kQuietly}) {
-    SCOPED_TRACE(told == TallerCaption::Told::kBroadcast ? "WM_SETTINGCHANGE" : "WM_THEMECHANGED");
+  for (const auto told :
+       {TallerCaption::Told::kSettingChange, TallerCaption::Told::kThemeChanged}) {
+    SCOPED_TRACE(told == TallerCaption::Told::kSettingChange ? "WM_SETTINGCHANGE"
+                                                             : "WM_THEMECHANGED");
     Open(LocalServiceHost());
     HWND main = window_->Handle();
     RECT before;
     GetWindowRect(main, &before);
     RECT grown;
     {
-      const TallerCaption taller(told);
+      const TallerCaption taller(told, main);
       ASSERT_TRUE(taller.Changed());
-      if (told == TallerCaption::Told::kQuietly) SendMessageW(main, WM_THEMECHANGED, 0, 0);
       DrainMessages();
       RECT client;
       GetClientRect(main, &client);
@@ -993,7 +1007,7 @@ TEST_F(QueryTest, DISABLED_HoldForScreenshot) {
   ASSERT_TRUE(ready != nullptr && done != nullptr);
   std::optional<TallerCaption> taller;
   if (std::getenv("PELMORA_SCREENSHOT_CAPTION_GROWS") != nullptr) {
-    taller.emplace(TallerCaption::Told::kBroadcast);
+    taller.emplace(TallerCaption::Told::kSettingChange, window_->Handle());
     DrainMessages();
   }
   Click(Control::按钮1);
