@@ -410,6 +410,28 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
 #endif
 }
 
+// Three sends to one server given up at the deadline, each still held open by the server, leave
+// room for the next fetch there: with the limit both programs raise (RaiseConnectionLimit) it is
+// answered at once rather than queued behind them until its own deadline. Wine holds no process
+// to WinINet's limit (it answers at once with the limit at 1), so only a run on Windows can see
+// this fail.
+TEST_F(FetchTest, AFetchGoesThroughAfterThreeGivenUpSendsToTheSameServer) {
+  RaiseConnectionLimit();
+  std::vector<std::thread> givenUp;
+  std::vector<Observed> got(3);
+  for (Observed& one : got) {
+    givenUp.emplace_back([&one, this] {
+      one = Fetch(Url("/scenario/header-trickle"), {.maxReadTime = milliseconds(1000)});
+    });
+  }
+  for (std::thread& thread : givenUp) thread.join();
+  for (const Observed& one : got) EXPECT_TRUE(one.result.body.empty());
+  const Observed page = Fetch(Url(kQuillfenQuery), {.maxReadTime = milliseconds(5000)});
+  EXPECT_GT(page.result.body.size(), 1000u);
+  EXPECT_FALSE(page.result.incomplete);
+  EXPECT_LT(page.seconds, 2.0);
+}
+
 // A send whose thread comes to it only after the deadline is never made: the fetch closes the
 // handles itself before it returns, and the service never sees the request.
 TEST_F(FetchTest, ASendGivenUpBeforeItBeganIsNeverMade) {
