@@ -430,6 +430,9 @@ TEST_F(FetchTest, AFetchGoesThroughAfterThreeGivenUpSendsToTheSameServer) {
   EXPECT_GT(page.result.body.size(), 1000u);
   EXPECT_FALSE(page.result.incomplete);
   EXPECT_LT(page.seconds, 2.0);
+  // The service ends the three answers after about 20 seconds, and their sends with them; the
+  // tests after this one count the send threads.
+  ASSERT_TRUE(SendThreadsEnd(std::chrono::seconds(60)));
 }
 
 // A send whose thread comes to it only after the deadline is never made: the fetch closes the
