@@ -93,26 +93,40 @@ class SeveralNamesTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def test_names_from_a_pipe(self):
-        cases = [  # (standard input, the names looked up, exit status)
-            (b"Quillfen\r\n\nNobody\n", ["Quillfen", "Nobody"], 1),
-            (b"\xef\xbb\xbfQuillfen\r\n", ["Quillfen"], 0),
-            ("风 之子\n\x1a\nQuillfen".encode(), ["风 之子", "\x1a", "Quillfen"], 1),  # Ctrl+Z is a character
+        cases = [  # (standard input, the names looked up, exit status, a part of standard error)
+            (b"Quillfen\r\n\nNobody\n", ["Quillfen", "Nobody"], 1, b""),
+            (b"\xef\xbb\xbfQuillfen\r\n", ["Quillfen"], 0, b""),
+            # Ctrl+Z does not end piped input: it is a control character in a name, refused.
+            ("风 之子\n\x1a\nQuillfen".encode(), [], 2,
+             b"the name '\\x1A' on line 2 of standard input has a control character"),
             # UTF-16LE, as Windows PowerShell 5.1's > writes it: with CR LF, with LF alone, and
             # cut inside a character (a usage error naming the line; nothing looked up).
-            ("\ufeffQuillfen\r\n风 之子\r\n".encode("utf-16-le"), ["Quillfen", "风 之子"], 1),
-            ("\ufeff风 之子\n\nQuillfen".encode("utf-16-le"), ["风 之子", "Quillfen"], 1),
-            ("\ufeffQuillfen\r\nAsh".encode("utf-16-le") + b"g", [], 2),
+            ("\ufeffQuillfen\r\n风 之子\r\n".encode("utf-16-le"), ["Quillfen", "风 之子"], 1, b""),
+            ("\ufeff风 之子\n\nQuillfen".encode("utf-16-le"), ["风 之子", "Quillfen"], 1, b""),
+            ("\ufeffQuillfen\r\nAsh".encode("utf-16-le") + b"g", [], 2, b"half a character, on line 2"),
+            # The other forms Windows tools write: GBK without a mark (Set-Content, Notepad's
+            # ANSI), UTF-16BE, UTF-32LE, and a UTF-8 file appended to another with its own mark.
+            ("风 之子\r\nQuillfen\r\n".encode("gbk"), ["风 之子", "Quillfen"], 1, b""),
+            ("\ufeff风 之子\r\nQuillfen\r\n".encode("utf-16-be"), ["风 之子", "Quillfen"], 1, b""),
+            ("\ufeff风 之子\r\nQuillfen\r\n".encode("utf-32-le"), ["风 之子", "Quillfen"], 1, b""),
+            ("\ufeffQuillfen\r\n\ufeff风 之子\r\n".encode(), ["Quillfen", "风 之子"], 1, b""),
+            ("\ufeffa\n\U0001F600\n".encode("utf-16-le"), [], 2,
+             "the name '\U0001F600' on line 2 of standard input has characters GBK cannot hold".encode()),
+            # What Windows PowerShell 5.1 pipes of a Chinese name unless told otherwise: a warning,
+            # and the lookup all the same.
+            (b"Quillfen\r\n????\r\n", ["Quillfen", "????"], 1, b"$OutputEncoding = [Console]::OutputEncoding"),
         ]
-        for given, names, status in cases:
+        for given, names, status, said in cases:
             with self.subTest(given=given):
                 result = subprocess.run(PROGRAM + ["--json", "--host", self.host, "1", "-"], input=given,
                                         capture_output=True, timeout=120)
                 self.assertEqual(result.returncode, status, result.stderr)
-                if status == 2:
-                    self.assertIn(b"half a character, on line 2", result.stderr)
+                self.assertIn(said, result.stderr)
+                if not said:
+                    self.assertNotIn(b"pelmora-cli", result.stderr)
                 lines = result.stdout.decode().splitlines()
                 shown = [re.match(r'\{"name":"((?:[^"\\]|\\.)*)"', line).group(1) for line in lines]
-                self.assertEqual(shown, [n.replace("\x1a", "\\u001a") for n in names])
+                self.assertEqual(shown, names)
 
     def test_names_typed_at_a_terminal(self):
         if "wine" in os.path.basename(PROGRAM[0]):

@@ -3,13 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 #include "cli/version.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
 #include "memory_streams.h"
+#include "net/fetch.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <wininet.h>
+#endif
 
 namespace pelmora {
 namespace {
@@ -246,18 +256,52 @@ TEST(Cli, JobsBounds) {
   }
 }
 
-// Every name is read and checked before any lookup: a bad one anywhere in the list is a usage
-// error that names it, and nothing is printed for the good ones before it.
-// Text as a UTF-16LE file with its byte order mark, as Windows PowerShell 5.1 writes one.
-std::string Utf16Le(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
+// Text as a file of 16- or 32-bit units, with the byte order mark in front (the mark is U+FEFF,
+// the first unit, like any other): UTF-16LE as Windows PowerShell 5.1's `>` and Out-File write
+// one, UTF-16BE and UTF-32LE as editors and Out-File -Encoding BigEndianUnicode or UTF32 do.
+template <typename Unit>
+std::string Units(std::basic_string_view<Unit> text, bool bigEndian) {
+  std::string bytes;
+  const auto add = [&](Unit unit) {
+    for (std::size_t k = 0; k < sizeof(Unit); ++k) {
+      const std::size_t shift = 8 * (bigEndian ? sizeof(Unit) - 1 - k : k);
+      bytes += static_cast<char>((static_cast<std::uint32_t>(unit) >> shift) & 0xFF);
+    }
+  };
+  add(static_cast<Unit>(0xFEFF));
+  for (const Unit unit : text) add(unit);
   return bytes;
 }
+std::string Utf16Le(std::u16string_view text) {
+  return Units(text, false);
+}
+std::string Utf16Be(std::u16string_view text) {
+  return Units(text, true);
+}
+std::string Utf32Le(std::u32string_view text) {
+  return Units(text, false);
+}
 
+// The names of a run, or its usage error, checked against a row: the names looked up (with
+// --json, in order), or the status 2 with nothing on standard output and the error on stderr.
+void ExpectNames(const std::vector<std::string>& names, const std::string& input,
+                 const std::vector<std::string>& looked, const std::string& error) {
+  std::vector<std::string> args = {"--json", "--host", kRefusingHost, "1"};
+  args.insert(args.end(), names.begin(), names.end());
+  const CliRun run = Cli(args, input);
+  const std::string shown = testing::PrintToString(names) + " " + testing::PrintToString(input);
+  if (error.empty()) {
+    EXPECT_EQ(run.status, 1) << shown << run.output.err;
+    EXPECT_EQ(JsonNames(run.output.out), looked) << shown;
+  } else {
+    EXPECT_EQ(run.status, 2) << shown;
+    EXPECT_TRUE(run.output.out.empty()) << shown;
+    EXPECT_NE(run.output.err.find(error), std::string::npos) << shown << run.output.err;
+  }
+}
+
+// Every name is read and checked before any lookup: a bad one anywhere in the list is a usage
+// error that names it, and nothing is printed for the good ones before it.
 TEST(Cli, NamesFromArgumentsAndStandardInput) {
   const struct {
     std::vector<std::string> names;
@@ -278,7 +322,12 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"-", "a"}, "", {"a"}, ""},
       {{"-"}, "", {}, "standard input holds no names"},
       {{"-"}, "\r\n\n", {}, "standard input holds no names"},
-      {{"-"}, "a\n\xFF\n", {}, "the name '\\xFF' on line 2 of standard input"},
+      // A lead byte of GBK before a byte that cannot follow it: neither UTF-8 nor GBK.
+      {{"-"},
+       "a\n\xFE"
+       "0\n",
+       {},
+       "the name '\\xFE0' on line 2 of standard input is neither"},
       {{"-"}, "a\n\n\xF0\x9F\x98\x80\n", {}, "'\xF0\x9F\x98\x80' on line 3 of standard input"},
       {{"-"}, std::string("a\0b\n", 4), {}, "the name 'a\\x00b' on line 1"},
       {{"a", "b", "\xF0\x9F\x98\x80"}, "", {}, "the name '\xF0\x9F\x98\x80' has characters"},
@@ -288,32 +337,199 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"-"}, Utf16Le(u"\r\n风 之子\r\n\r\n b\r\n"), {"风 之子", " b"}, ""},
       {{"x", "-"}, Utf16Le(u"\uFEFFa"), {"x", "a"}, ""},
       {{"-"}, Utf16Le(u"\n"), {}, "standard input holds no names"},
-      {{"-"}, Utf16Le(u"a\n\n\U0001F600\n"), {}, "on line 3 of standard input has characters"},
-      {{"-"}, Utf16Le(u"a\n\xD800\n"), {}, "on line 2 of standard input has characters"},
+      // A character beyond U+FFFF is a surrogate pair in UTF-16: one character, shown whole.
+      {{"-"},
+       Utf16Le(u"a\n\n\U0001F600\n"),
+       {},
+       "the name '\U0001F600' on line 3 of standard input has characters GBK cannot hold"},
+      {{"-"},
+       Utf16Le(u"a\n\xD800\n"),
+       {},
+       "the name '\uFFFD' on line 2 of standard input is not valid UTF-16"},
       {{"-"}, Utf16Le(std::u16string(u"a\0b\nc", 5)), {}, "on line 1 of standard input"},
       {{"-"}, Utf16Le(u"a\r\nb") + "c", {}, "ends in half a character, on line 2"},
       {{"-"}, "\xFF\xFE\x61", {}, "ends in half a character, on line 1"},
-      {{"-"},
-       std::string("\xFE\xFF\x00\x61", 4),
+  };
+  for (const auto& c : cases) ExpectNames(c.names, c.input, c.looked, c.error);
+}
+
+// Standard input in each form Windows tools write names files in: a byte order mark picks UTF-8,
+// UTF-16LE, UTF-16BE or UTF-32LE; without one, input that is all UTF-8 is UTF-8 and any other is
+// GBK (Windows PowerShell 5.1's Set-Content and Add-Content, Notepad's "ANSI", cmd's echo). A
+// mark at the start of a later line (a file appended with >> brings its own) is dropped.
+TEST(Cli, StandardInputInTheEncodingsWindowsWrites) {
+  const std::string gbkWind = "\xB7\xE7 \xD6\xAE\xD7\xD3";  // 风 之子
+  const std::string gbkTelecom = "\xB5\xE7\xD0\xC5";        // 电信
+  const struct {
+    const char* label;
+    std::string input;
+    std::vector<std::string> looked;  // empty for a usage error
+    std::string error;
+  } cases[] = {
+      {"GBK",
+       gbkWind + "\r\nQuillfen\r\n" + gbkTelecom + "\r\n",
+       {"风 之子", "Quillfen", "电信"},
+       ""},
+      {"GBK, one line", gbkTelecom, {"电信"}, ""},
+      {"GBK whose bytes are no GBK either",
+       gbkWind + "\n\x81\n",
        {},
-       "the name '\\xFE\\xFF\\x00a' on line 1"},  // not UTF-16BE
+       "the name '\\x81' on line 2 of standard input is neither UTF-8 nor GBK"},
+      {"GBK with a UTF-8 line appended with its mark",
+       gbkWind + "\r\n\xEF\xBB\xBF电信\r\n",
+       {"风 之子", "电信"},
+       ""},
+      {"UTF-8 with a second mark on a later line",
+       "\xEF\xBB\xBF风 之子\r\n\xEF\xBB\xBF电信\r\n",
+       {"风 之子", "电信"},
+       ""},
+      {"UTF-8 by its mark, with a line that is not",
+       "\xEF\xBB\xBF"
+       "a\n" +
+           gbkTelecom + "\n",
+       {},
+       "on line 2 of standard input is not UTF-8"},
+      {"UTF-16LE with a second mark on a later line",
+       Utf16Le(u"风 之子\r\n") + Utf16Le(u"电信\r\n"),
+       {"风 之子", "电信"},
+       ""},
+      {"UTF-16BE", Utf16Be(u"风 之子\r\nb\r\n"), {"风 之子", "b"}, ""},
+      {"UTF-16BE with a pair GBK cannot hold",
+       Utf16Be(u"a\n\U0001F600"),
+       {},
+       "the name '\U0001F600' on line 2 of standard input has characters GBK cannot hold"},
+      {"UTF-16BE cut", Utf16Be(u"a\nb") + "c", {}, "UTF-16BE (FE FF) but ends in half a character"},
+      {"UTF-32LE", Utf32Le(U"风 之子\r\n电信\r\n"), {"风 之子", "电信"}, ""},
+      {"UTF-32LE with a character GBK cannot hold",
+       Utf32Le(U"a\n\U0001F600\n"),
+       {},
+       "the name '\U0001F600' on line 2 of standard input has characters GBK cannot hold"},
+      {"UTF-32LE past U+10FFFF",
+       Utf32Le(std::u32string{U'a', U'\n', 0x110000}),
+       {},
+       "on line 2 of standard input is not valid UTF-32"},
+      {"UTF-32LE cut", Utf32Le(U"a\n") + "bc", {}, "UTF-32LE (FF FE 00 00) but ends in part of a"},
+      {"line ends doubled by a text-mode writer", "a\r\r\nb\r\n", {"a", "b"}, ""},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"--json", "--host", kRefusingHost, "1"};
-    args.insert(args.end(), c.names.begin(), c.names.end());
-    const CliRun run = Cli(args, c.input);
-    const std::string shown =
-        testing::PrintToString(c.names) + " " + testing::PrintToString(c.input);
-    if (c.error.empty()) {
-      EXPECT_EQ(run.status, 1) << shown << run.output.err;
-      EXPECT_EQ(JsonNames(run.output.out), c.looked) << shown;
-    } else {
+    SCOPED_TRACE(c.label);
+    ExpectNames({"-"}, c.input, c.looked, c.error);
+  }
+}
+
+// A name with a control character (U+0000 to U+001F, U+007F) is an input error wherever it comes
+// from and whatever the run was to do, said before anything is looked up, read or written: a line
+// break in a name would forge rows in the history. On standard input LF and a line's final CRs end
+// lines; any other CR is a control character.
+TEST(Cli, NamesWithControlCharactersAreRefusedInEveryMode) {
+  const std::filesystem::path history =
+      std::filesystem::temp_directory_path() /
+      ("pelmora-cli-control-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
+       ".csv");
+  std::filesystem::remove(history);
+  const struct {
+    std::vector<std::string> names;
+    std::string input;
+    std::string error;
+  } cases[] = {
+      {{"a\tb"}, "", "the name 'a\\x09b' has a control character"},
+      {{"Quillfen", "x\ny"}, "", "the name 'x\\x0Ay' has a control character"},
+      {{"\x7F"}, "", "the name '\\x7F' has a control character"},
+      {{"a\r"}, "", "the name 'a\\x0D' has a control character"},
+      {{std::string("a\0", 2)}, "", "the name 'a\\x00' has a control character"},
+      {{"-"},
+       "Quillfen\na\x1B[31mb\n",
+       "the name 'a\\x1B[31mb' on line 2 of standard input has a control character"},
+      {{"-"}, "a\rb\n", "the name 'a\\x0Db' on line 1 of standard input has a control character"},
+      {{"-"},
+       Utf16Le(u"a\n\x7F\n"),
+       "the name '\\x7F' on line 2 of standard input has a control character"},
+      {{"-"},
+       "\xB5\xE7\x01\xD0\xC5\n",  // GBK
+       "the name '电\\x01信' on line 1 of standard input has a control character"},
+  };
+  const std::vector<std::string> modes[] = {
+      {"--host", kRefusingHost},
+      {"--record", "--history-file", history.string(), "--host", kRefusingHost},
+      {"--history", "--history-file", history.string()},
+  };
+  for (const auto& mode : modes) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = mode;
+      args.push_back("1");
+      args.insert(args.end(), c.names.begin(), c.names.end());
+      const CliRun run = Cli(args, c.input);
+      const std::string shown =
+          testing::PrintToString(args) + " " + testing::PrintToString(c.input);
       EXPECT_EQ(run.status, 2) << shown;
       EXPECT_TRUE(run.output.out.empty()) << shown;
-      EXPECT_NE(run.output.err.find(c.error), std::string::npos) << shown << run.output.err;
+      EXPECT_EQ(run.output.err.rfind("pelmora-cli: " + c.error, 0), 0u) << shown << run.output.err;
+      EXPECT_FALSE(std::filesystem::exists(history)) << shown;
     }
   }
 }
+
+// Windows PowerShell 5.1 pipes text to a program in $OutputEncoding, ASCII unless set, so every
+// Chinese character of a piped name arrives as '?'. A '?' in a name from standard input brings a
+// warning that says so and how to set it; the lookup still runs. A '?' in an argument is the
+// user's own.
+TEST(Cli, QuestionMarksFromStandardInputBringAWarning) {
+  const CliRun piped =
+      Cli({"--json", "--host", kRefusingHost, "1", "a", "-"}, "Quillfen\r\n??\r\n");
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(JsonNames(piped.output.out), (std::vector<std::string>{"a", "Quillfen", "??"}));
+  EXPECT_EQ(
+      piped.output.err.rfind("pelmora-cli: warning: the name '?\?' on line 2 of standard input", 0),
+      0u)
+      << piped.output.err;
+  for (const char* said :
+       {"Windows PowerShell 5.1", "$OutputEncoding",
+        "$OutputEncoding = [Console]::OutputEncoding = [Text.UTF8Encoding]::new()\n"}) {
+    EXPECT_NE(piped.output.err.find(said), std::string::npos) << said;
+  }
+  EXPECT_EQ(std::count(piped.output.err.begin(), piped.output.err.end(), '\n'), 2) << "one warning";
+
+  for (const auto& [names, input] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"a?b"}, ""}, {{"-"}, "Quillfen\n"}, {{"?", "-"}, "b\n"}}) {
+    std::vector<std::string> args = {"--json", "--host", kRefusingHost, "1"};
+    args.insert(args.end(), names.begin(), names.end());
+    const CliRun run = Cli(args, input);
+    EXPECT_EQ(run.status, 1) << testing::PrintToString(names);
+    EXPECT_EQ(run.output.err, "") << testing::PrintToString(names);
+  }
+}
+
+#ifdef _WIN32
+// WinINet's per-server connection limits of the process (HTTP/1.1 and HTTP/1.0), as it reads them
+// back; 0 where it cannot.
+std::vector<DWORD> ConnectionLimits() {
+  std::vector<DWORD> limits;
+  for (const DWORD option :
+       {INTERNET_OPTION_MAX_CONNS_PER_SERVER, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER}) {
+    DWORD limit = 0;
+    DWORD size = sizeof limit;
+    if (!InternetQueryOptionA(nullptr, option, &limit, &size)) limit = 0;
+    limits.push_back(limit);
+  }
+  return limits;
+}
+
+// The CLI raises WinINet's per-server connection limit before it looks anything up, as the
+// window does when it opens, so that sends given up at the deadline and still held by a slow
+// server do not queue the later lookups. Set back to WinINet's own default first, so that what
+// another test raised does not count.
+TEST(Cli, RaisesWinInetsConnectionLimit) {
+  for (const DWORD option :
+       {INTERNET_OPTION_MAX_CONNS_PER_SERVER, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER}) {
+    DWORD two = 2;
+    ASSERT_TRUE(InternetSetOptionA(nullptr, option, &two, sizeof two));
+  }
+  ASSERT_EQ(ConnectionLimits(), (std::vector<DWORD>{2, 2}));
+  EXPECT_EQ(Cli({"--host", kRefusingHost, "1", "a"}).status, 1);
+  const auto raised = static_cast<DWORD>(kConnectionsPerServer);
+  EXPECT_EQ(ConnectionLimits(), (std::vector<DWORD>{raised, raised}));
+}
+#endif
 
 // Reports come in the order of the names whatever order the answers come in (the service holds
 // some back), one write each, an empty line between two reports and none between JSON lines.

@@ -39,6 +39,15 @@ Bytes CountingBytes(std::size_t n) {
   return bytes;
 }
 
+// How long after its receive time-out a wait for a silent answer may end: WinINet's documentation
+// says "You can expect the timeout to occur up to six seconds after the set timeout value";
+// libcurl keeps to the time-out.
+#ifdef _WIN32
+constexpr double kTimeoutLateSeconds = 6;
+#else
+constexpr double kTimeoutLateSeconds = 0;
+#endif
+
 // Seconds since a start, for bounds on how long a fetch may take.
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -267,7 +276,7 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
       {"redirect", {}, page.size(), page.size(), false, 5},
       {"close", {}, 866, 866, true, 5},  // the server hangs up part-way
       {"empty", {}, 0, 0, false, 5},
-      {"stall", {.timeout = milliseconds(1500)}, 0, 0, true, 6},
+      {"stall", {.timeout = milliseconds(1500)}, 0, 0, true, 6 + kTimeoutLateSeconds},
       {"huge", {.maxBody = 100000}, page.size(), 100000, true, 10},
       // A body of exactly the bound is cut there too: the read stops without asking for more.
       {"big?size=100000", {.maxBody = 100000}, page.size(), 100000, true, 10},
@@ -326,8 +335,9 @@ TEST_F(FetchTest, SaysWhenThePageWasCutOff) {
 
 // One deadline bounds the whole fetch: connecting, the headers, every redirect and the body.
 // Each answer here sends something more often than the idle bound allows for, so only the total
-// bound can end it, and the fetch must end within it and one idle bound more (with half a second
-// to spare for a loaded machine).
+// bound can end it, and the fetch must end at it: a given-up send returns at the deadline, and a
+// read waits at most the half second between two bytes (with a second to spare for a loaded
+// machine).
 TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
   const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
   const Bytes page = QuillfenPage();
@@ -353,9 +363,9 @@ TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
 }
 
 // Sixteen fetches at once, each of an answer whose headers or redirects go on past the 3-second
-// deadline, each returning within it and one idle bound more (and half a second for a loaded
-// machine). The WinINet send goes on after its fetch returned, on its thread, which closes the
-// request's handles once the send has returned: each handle once, children first, none before.
+// deadline, each returning at it (with a second and a half to spare for a loaded machine). The
+// WinINet send goes on after its fetch returned, on its thread, which closes the request's handles
+// once the send has returned: each handle once, children first, none before.
 TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
   const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
   AllowParallelFetches(16);
@@ -398,6 +408,31 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
     EXPECT_EQ(run.log->Steps(), expected);
   }
 #endif
+}
+
+// Three sends to one server given up at the deadline, each still held open by the server, leave
+// room for the next fetch there: with the limit both programs raise (RaiseConnectionLimit) it is
+// answered at once rather than queued behind them until its own deadline. Wine holds no process
+// to WinINet's limit (it answers at once with the limit at 1), so only a run on Windows can see
+// this fail.
+TEST_F(FetchTest, AFetchGoesThroughAfterThreeGivenUpSendsToTheSameServer) {
+  RaiseConnectionLimit();
+  std::vector<std::thread> givenUp;
+  std::vector<Observed> got(3);
+  for (Observed& one : got) {
+    givenUp.emplace_back([&one, this] {
+      one = Fetch(Url("/scenario/header-trickle"), {.maxReadTime = milliseconds(1000)});
+    });
+  }
+  for (std::thread& thread : givenUp) thread.join();
+  for (const Observed& one : got) EXPECT_TRUE(one.result.body.empty());
+  const Observed page = Fetch(Url(kQuillfenQuery), {.maxReadTime = milliseconds(5000)});
+  EXPECT_GT(page.result.body.size(), 1000u);
+  EXPECT_FALSE(page.result.incomplete);
+  EXPECT_LT(page.seconds, 2.0);
+  // The service ends the three answers after about 20 seconds, and their sends with them; the
+  // tests after this one count the send threads.
+  ASSERT_TRUE(SendThreadsEnd(std::chrono::seconds(60)));
 }
 
 // A send whose thread comes to it only after the deadline is never made: the fetch closes the
@@ -502,6 +537,7 @@ TEST_F(FetchTest, GivesUpOnASilentServerAfterTheTimeout) {
   EXPECT_TRUE(got.result.body.empty());
   EXPECT_TRUE(got.result.incomplete);
   EXPECT_GE(got.seconds, 17.0);
+  // The time-out, WinINet's six seconds late and one to spare.
   EXPECT_LE(got.seconds, 25.0);
 }
 

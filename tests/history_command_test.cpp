@@ -146,8 +146,10 @@ TEST_F(HistoryCliTest, NamesQuotedAndReadBack) {
   } cases[] = {
       {"~step-0-a,b", "\"~step-0-a,b\""},
       {"~step-0-say \"hi\"", "\"~step-0-say \"\"hi\"\"\""},
-      {"~step-0-two\nlines", "\"~step-0-two\nlines\""},
-      {"~step-0-cr\r\nlf,\"", "\"~step-0-cr\r\nlf,\"\"\""},
+      // A name with a line break is refused before anything is written (cli_test.cpp's
+      // NamesWithControlCharactersAreRefusedInEveryMode), so the quoted fields here hold none.
+      {"~step-0-\"", "\"~step-0-\"\"\""},
+      {"~step-0-,\",", "\"~step-0-,\"\",\""},
       {"~step-0-风 之子", "~step-0-风 之子"},
   };
   for (const auto& c : cases) {

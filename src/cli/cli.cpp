@@ -85,7 +85,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
 
   // Each report is printed once it and all before it are done, so a long list shows progress.
   const auto jobs = static_cast<std::size_t>(options.jobs.value_or(kDefaultJobs));
-  AllowParallelFetches(static_cast<int>(std::min(jobs, names.size())));
+  RaiseConnectionLimit();
   bool allFound = true;
   RunInOrder(
       names.size(), JobLimits{jobs, jobs * kWindowPerJob},

@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
   static pelmora::ConsoleStreams& console = *new pelmora::ConsoleStreams;
   const pelmora::InterruptGuard interrupts(console.Writing());
   const int code = pelmora::RunCli(pelmora::Utf8Arguments(argc, argv), console);
-  pelmora::EndNowIfSendsRun(code);
+  pelmora::EndNowIfSendThreadsStarted(code);
   return code;
 }

@@ -4,78 +4,213 @@
 #include <string_view>
 
 #include "encoding/codepage.h"
+#include "encoding/codepage_rules.h"
 #include "query/query_command.h"
 
 namespace pelmora {
 namespace {
 
-// A NAME as it was given: an argument, or a line of standard input.
+using namespace std::string_view_literals;
+
+// A NAME as it was given, in UTF-8: an argument, or a line of standard input.
 struct GivenName {
-  std::string_view utf8;
-  int inputLine = 0;  // counted from 1; 0 for an argument
+  std::string utf8;          // for a line whose bytes are no text (problem), the bytes themselves
+  int inputLine = 0;         // counted from 1; 0 for an argument
+  std::string_view problem;  // why the line's bytes are no text in the input's encoding, or empty
 };
 
-// The names UTF-8 standard input holds: one a line, a line's final CR dropped, empty lines
-// skipped. A UTF-8 byte order mark in front of the first (as Windows editors and PowerShell write
-// them) is no part of it.
-void AddInputNames(std::string_view input, std::vector<GivenName>& names) {
-  if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
-  int line = 0;
+// What standard input is written in: chosen by its byte order mark; without one, UTF-8 where all
+// of it is UTF-8 and GBK otherwise (the ANSI code page of a Chinese Windows, which Windows
+// PowerShell 5.1's Set-Content and Add-Content, Notepad's "ANSI" and cmd's echo write).
+enum class InputEncoding { kUtf8, kGbk, kUtf16Le, kUtf16Be, kUtf32Le };
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+struct ByteOrderMark {
+  std::string_view bytes;
+  InputEncoding encoding;
+  const char* name;  // as a message names the encoding and its mark
+};
+// FF FE 00 00 first: the mark of UTF-16LE begins it.
+constexpr ByteOrderMark kByteOrderMarks[] = {
+    {"\xFF\xFE\x00\x00"sv, InputEncoding::kUtf32Le, "UTF-32LE (FF FE 00 00)"},
+    {"\xFF\xFE"sv, InputEncoding::kUtf16Le, "UTF-16LE (FF FE)"},
+    {"\xFE\xFF"sv, InputEncoding::kUtf16Be, "UTF-16BE (FE FF)"},
+    {kUtf8Mark, InputEncoding::kUtf8, "UTF-8 (EF BB BF)"},
+};
+
+bool IsUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end) {
+    bool valid = false;
+    p += Utf8SequenceLength(p, end, valid);
+    if (!valid) return false;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  const int trail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  static constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(kLead[trail] | (c >> (6 * trail)));
+  for (int k = trail - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
+// Gathers the names of standard input, one a line: a line's final CRs go, a byte order mark at
+// its start goes (an appended file brings its own), and empty lines are skipped.
+class InputLines {
+ public:
+  explicit InputLines(std::vector<GivenName>& names) : names_(names) {}
+
+  // A line without its LF, as UTF-8 text, or as bytes that are none (problem says why).
+  void Add(std::string_view line, std::string_view problem = {}) {
+    ++number_;
+    if (line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+    while (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) names_.push_back({std::string(line), number_, problem});
+  }
+  int Number() const { return number_; }
+
+ private:
+  std::vector<GivenName>& names_;
+  int number_ = 0;
+};
+
+// Input in a byte encoding, split at each LF (no GBK character has a byte below 0x40 after its
+// first, so a line feed is one wherever it stands).
+void AddByteLines(std::string_view input, InputEncoding encoding, InputLines& lines) {
   while (!input.empty()) {
     const std::size_t end = std::min(input.find('\n'), input.size());
-    std::string_view text = input.substr(0, end);
+    std::string_view line = input.substr(0, end);
     input.remove_prefix(std::min(end + 1, input.size()));
-    ++line;
-    if (text.ends_with('\r')) text.remove_suffix(1);
-    if (!text.empty()) names.push_back({text, line});
+    if (encoding == InputEncoding::kUtf8) {
+      lines.Add(line, IsUtf8(line) ? ""sv : "is not UTF-8, as its byte order mark says"sv);
+      continue;
+    }
+    // A line that brings its own UTF-8 mark (appended from a UTF-8 file) is UTF-8.
+    if (line.starts_with(kUtf8Mark) && IsUtf8(line)) {
+      lines.Add(line);
+      continue;
+    }
+    const std::string utf8 = GbkToUtf8(line);
+    if (Utf8ToGbk(utf8) == line) {
+      lines.Add(utf8);
+    } else {
+      lines.Add(line, "is neither UTF-8 nor GBK");
+    }
   }
 }
 
-// Standard input as UTF-8: as it is, or decoded when it starts with FF FE, the byte order mark of
-// UTF-16LE (Windows PowerShell 5.1's `>` and Out-File write names files so). The same rules as
-// for UTF-8 apply after that. Gives the usage error for UTF-16 that ends in half a character.
-std::optional<std::string> InputAsUtf8(std::string& input) {
-  if (!input.starts_with("\xFF\xFE")) return std::nullopt;
-  const std::string_view bytes = std::string_view(input).substr(2);
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (std::size_t k = 0; k < units.size(); ++k) {
-    units[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
-                                     static_cast<unsigned char>(bytes[2 * k + 1]) << 8);
+// Input in UTF-16 or UTF-32 after its mark, decoded a character at a time: a surrogate pair is one
+// character, and a unit that is no character of its own (a lone surrogate, a value past U+10FFFF)
+// makes its line a problem. Gives the error for input that ends inside a unit.
+std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding encoding,
+                                        const char* encodingName, InputLines& lines) {
+  const std::size_t size = encoding == InputEncoding::kUtf32Le ? 4 : 2;
+  const auto unitAt = [&](std::size_t at) {
+    char32_t unit = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+      const std::size_t byte = encoding == InputEncoding::kUtf16Be ? at + k : at + size - 1 - k;
+      unit = (unit << 8) | static_cast<unsigned char>(bytes[byte]);
+    }
+    return unit;
+  };
+  const std::string_view problem = encoding == InputEncoding::kUtf32Le
+                                       ? "is not valid UTF-32"sv
+                                       : "is not valid UTF-16 (a surrogate without its pair)"sv;
+  const std::size_t units = bytes.size() / size;
+  std::string line;
+  bool broken = false;
+  for (std::size_t k = 0; k < units; ++k) {
+    char32_t c = unitAt(k * size);
+    if (size == 2 && c >= 0xD800 && c <= 0xDBFF && k + 1 < units) {
+      const char32_t low = unitAt((k + 1) * size);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++k;
+      }
+    }
+    if (c == U'\n') {
+      lines.Add(line, broken ? problem : ""sv);
+      line.clear();
+      broken = false;
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      AppendUtf8(line, 0xFFFD);
+      broken = true;
+    } else {
+      AppendUtf8(line, c);
+    }
   }
-  if (bytes.size() % 2 != 0) {
-    const auto line = std::count(units.begin(), units.end(), u'\n') + 1;
-    return "standard input starts as UTF-16 (FF FE) but ends in half a character, on line " +
-           std::to_string(line);
+  lines.Add(line, broken ? problem : ""sv);
+  if (bytes.size() % size == 0) return std::nullopt;
+  const char* part = size == 2 ? "half a character" : "part of a character";
+  return "standard input starts as " + std::string(encodingName) + " but ends in " + part +
+         ", on line " + std::to_string(lines.Number());
+}
+
+// The names of standard input, whatever of its encodings Windows tools write it in.
+std::optional<std::string> AddInputNames(std::string_view input, std::vector<GivenName>& names) {
+  InputLines lines(names);
+  for (const ByteOrderMark& mark : kByteOrderMarks) {
+    if (!input.starts_with(mark.bytes)) continue;
+    if (mark.encoding == InputEncoding::kUtf8) {
+      AddByteLines(input, InputEncoding::kUtf8, lines);
+      return std::nullopt;
+    }
+    return AddUnitLines(input.substr(mark.bytes.size()), mark.encoding, mark.name, lines);
   }
-  // A lone surrogate becomes U+FFFD, which GBK cannot hold: CheckName refuses its line.
-  input = Utf16ToUtf8(units);
+  AddByteLines(input, IsUtf8(input) ? InputEncoding::kUtf8 : InputEncoding::kGbk, lines);
   return std::nullopt;
+}
+
+bool HasControlCharacter(std::string_view utf8) {
+  // In UTF-8 these bytes are these characters and nothing else (and in GBK too).
+  return std::any_of(utf8.begin(), utf8.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; });
 }
 
 // The name in GBK, or the usage error that refuses it.
 std::optional<std::string> CheckName(const GivenName& given, Text& name) {
   if (given.utf8.empty()) return std::string(kEmptyNameMessage);
+  const std::string where =
+      given.inputLine == 0 ? std::string()
+                           : " on line " + std::to_string(given.inputLine) + " of standard input";
+  const std::string named = "the name '" + Shown(given.utf8) + "'" + where;
+  // A line break or another control character in a name would forge rows in the history and
+  // lines in the output; the window's single-line name box cannot hold one either.
+  if (HasControlCharacter(given.utf8)) return named + " has a control character";
+  if (!given.problem.empty()) return named + " " + std::string(given.problem);
+  if (!IsUtf8(given.utf8)) return named + " is not UTF-8";
   name = Utf8ToGbk(given.utf8);
-  if (GbkToUtf8(name) != given.utf8) {
-    const std::string where =
-        given.inputLine == 0 ? std::string()
-                             : " on line " + std::to_string(given.inputLine) + " of standard input";
-    return "the name '" + Shown(given.utf8) + "'" + where + " has characters GBK cannot hold";
-  }
+  if (GbkToUtf8(name) != given.utf8) return named + " has characters GBK cannot hold";
   return std::nullopt;
+}
+
+// Windows PowerShell 5.1 pipes text to a program in $OutputEncoding, ASCII unless the user sets
+// it, and every character ASCII lacks arrives as '?'.
+std::string QuestionMarkWarning(const GivenName& given) {
+  return "pelmora-cli: warning: the name '" + Shown(given.utf8) + "' on line " +
+         std::to_string(given.inputLine) +
+         " of standard input has a '?', which is what Windows PowerShell 5.1 makes of every "
+         "character its $OutputEncoding (ASCII unless set) cannot hold when it pipes text to a "
+         "program; it is looked up as it is. To pipe Chinese names from Windows PowerShell 5.1, "
+         "first run:\n"
+         "    $OutputEncoding = [Console]::OutputEncoding = [Text.UTF8Encoding]::new()\n";
 }
 
 }  // namespace
 
 std::optional<std::string> ReadNames(const CliOptions& options, CliStreams& streams,
                                      std::vector<Text>& names) {
-  std::string input;
   std::vector<GivenName> given;
   for (std::size_t k = 1; k < options.positional.size(); ++k) {
     if (options.positional[k] == kFromInput) {
-      input = streams.ReadInput();
-      if (auto error = InputAsUtf8(input)) return error;
-      AddInputNames(input, given);
+      if (auto error = AddInputNames(streams.ReadInput(), given)) return error;
     } else {
       given.push_back({options.positional[k]});
     }
@@ -85,6 +220,10 @@ std::optional<std::string> ReadNames(const CliOptions& options, CliStreams& stre
   for (std::size_t k = 0; k < given.size(); ++k) {
     if (auto error = CheckName(given[k], names[k])) return error;
   }
+  const auto questioned = std::find_if(given.begin(), given.end(), [](const GivenName& g) {
+    return g.inputLine != 0 && g.utf8.find('?') != std::string::npos;
+  });
+  if (questioned != given.end()) streams.WriteErr(QuestionMarkWarning(*questioned));
   return std::nullopt;
 }
 

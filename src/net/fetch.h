@@ -40,6 +40,19 @@ FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& 
 // HTTP/1.1 server by its long-standing default); libcurl has no such limit. Never lowers a limit.
 void AllowParallelFetches(int count);
 
+// The connections to one server both programs let WinINet hold at once. A send given up at the
+// deadline keeps its connection until the server lets go of it, and WinINet's limit counts it
+// all that time, so a limit as low as WinINet's own would queue every later lookup to that server
+// behind two such sends until its own deadline. This leaves room for the most lookups the CLI
+// runs at once and many given-up sends beside them; a connection costs the process one socket.
+inline constexpr int kConnectionsPerServer = 128;
+
+// What both programs call as they start, before any fetch: AllowParallelFetches for
+// kConnectionsPerServer. WinINet's limit is the process's, not a handle's.
+inline void RaiseConnectionLimit() {
+  AllowParallelFetches(kConnectionsPerServer);
+}
+
 // What becomes of a body as it is read. The reads land one after another in one buffer; now and
 // then, and once when the body has ended, the sink is handed that buffer and may rewrite the
 // bytes read since its last turn in place, shrinking the buffer but never growing it. The lookup

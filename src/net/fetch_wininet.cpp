@@ -187,7 +187,10 @@ class WinInetReader final : public BodyReader {
   // deadline is checked by the loop between reads. A read asks only for the bytes that have
   // arrived: WinINet fills the whole buffer before it returns, so a body that trickles in would
   // hold a read of 512 bytes for as long as the server pleases. Waiting for the first bytes is
-  // bounded by the receive time-out, so a read overruns the deadline by that much at most.
+  // bounded by the receive time-out, which WinINet keeps only roughly: its documentation says the
+  // time-out may come up to six seconds after the set value. So a read of a silent answer overruns
+  // the deadline by the receive time-out and up to six seconds more (24 seconds with the
+  // defaults), never without end.
   //
   // None available is the end of the body, but WinINet wants to be read until a read succeeds
   // with 0 bytes: only that read finishes the answer's copy in its cache, which this request

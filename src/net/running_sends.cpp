@@ -12,6 +12,8 @@ namespace pelmora {
 namespace {
 
 std::atomic<int> runningSends{0};
+// Never cleared: once a send thread has started, some thread may still be on its way out.
+std::atomic<bool> sendThreadStarted{false};
 
 }  // namespace
 
@@ -20,6 +22,7 @@ int RunningSends() {
 }
 
 RunningSend::RunningSend() {
+  sendThreadStarted = true;
   ++runningSends;
 }
 
@@ -31,8 +34,8 @@ RunningSend::RunningSend(RunningSend&& other) noexcept : counted_(other.counted_
   other.counted_ = false;
 }
 
-void EndNowIfSendsRun(int exitCode) {
-  if (RunningSends() == 0) return;
+void EndNowIfSendThreadsStarted(int exitCode) {
+  if (!sendThreadStarted) return;
   std::fflush(nullptr);
 #ifdef _WIN32
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));

@@ -25,10 +25,12 @@ class RunningSend {
   bool counted_ = true;
 };
 
-// For the end of main and WinMain: where a send thread still runs, flushes the C streams and ends
-// the process at once with exitCode, running no more code of the program or of the DLLs; returns
-// where none runs. Returning from main would end such a thread where it stands, inside WinINet,
-// and then run the DLLs' detach code, which can wait forever for a lock that thread held.
-void EndNowIfSendsRun(int exitCode);
+// For the end of main and WinMain: where a send thread has ever been started, flushes the C
+// streams and ends the process at once with exitCode, running no more code of the program or of
+// the DLLs; returns where none has. Returning from main would end a thread still inside WinINet
+// where it stands, and then run the DLLs' detach code, which can wait forever for a lock that
+// thread held. The count alone cannot say that no thread is left: it drops when the send's work
+// is done, before its thread has left the C runtime and the system, still holding their locks.
+void EndNowIfSendThreadsStarted(int exitCode);
 
 }  // namespace pelmora

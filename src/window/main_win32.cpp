@@ -17,6 +17,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     window.Show();
     exitCode = pelmora::RunMessageLoop(window);
   }
-  pelmora::EndNowIfSendsRun(exitCode);
+  pelmora::EndNowIfSendThreadsStarted(exitCode);
   return exitCode;
 }

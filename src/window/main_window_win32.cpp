@@ -8,6 +8,7 @@
 
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
+#include "net/fetch.h"
 #include "query/query_command.h"
 #include "query/window_events.h"
 #include "window/background_picture.h"
@@ -28,12 +29,15 @@ constexpr wchar_t kClassName[] = L"PelmoraMainWindow";
 // so the window must paint the picture under it.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
+// Where the grown window stands: centred on the screen as it opens, where the user left it later.
+enum class GrownPlace { kCentred, kKept };
+
 // The outer size gives the layout's client area only with the classic caption and borders. Where
 // the theme or the user's settings make them larger (a taller caption font, a padded border), the
 // client area comes out smaller and the controls at its bottom and right would be cut: the window
-// grows by what its client area lacks, measured rather than predicted from the system metrics, and
-// stays centred on the screen. It never shrinks.
-void GrowToTheLayoutsClientArea(HWND window) {
+// grows by what its client area lacks, measured rather than predicted from the system metrics. It
+// never shrinks.
+void GrowToTheLayoutsClientArea(HWND window, GrownPlace place) {
   RECT client;
   RECT frame;
   if (!GetClientRect(window, &client) || !GetWindowRect(window, &frame)) return;
@@ -42,9 +46,22 @@ void GrowToTheLayoutsClientArea(HWND window) {
   if (wider == 0 && taller == 0) return;
   const int width = frame.right - frame.left + wider;
   const int height = frame.bottom - frame.top + taller;
-  SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (place == GrownPlace::kCentred) {
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// A caption or border size changed while the window is open (the user's settings, or the theme):
+// the frame is measured again (SWP_FRAMECHANGED has the system recompute the client area of the
+// same outer size) and the window grows to the layout's client area once more.
+void RefitAfterFrameChange(HWND window) {
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GrowToTheLayoutsClientArea(window, GrownPlace::kKept);
 }
 
 HICON LoadIconSized(HINSTANCE instance, int cx, int cy) {
@@ -56,6 +73,7 @@ HICON LoadIconSized(HINSTANCE instance, int cx, int cy) {
 
 MainWindow::MainWindow(std::string host)
     : instance_(GetModuleHandleW(nullptr)), host_(std::move(host)) {
+  RaiseConnectionLimit();
   HINSTANCE instance = instance_;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
@@ -86,7 +104,7 @@ MainWindow::MainWindow(std::string host)
   if (window_ == nullptr) return;
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-  GrowToTheLayoutsClientArea(window_);
+  GrowToTheLayoutsClientArea(window_, GrownPlace::kCentred);
 }
 
 MainWindow::~MainWindow() {
@@ -130,6 +148,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       RebuildBackdrop();
+      return 0;
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      DefWindowProcW(window_, message, wParam, lParam);
+      RefitAfterFrameChange(window_);
       return 0;
     case WM_ERASEBKGND:
       if (!backdrop_) break;

@@ -18,9 +18,11 @@ class MainWindow final : public Controls {
  public:
   // Creates the window centred on the screen with its controls and fills the server box, of the
   // described outer size or, where the theme's caption and borders leave less than the layout's
-  // client area in it, larger by what is missing; the window stays hidden until Show. Queries go to
-  // the profile service at `host`. The picture and the icon are resources of the program. Needs COM
-  // (OleInitialize) on the calling thread for the background picture.
+  // client area in it, larger by what is missing; it grows again (never shrinks) when the caption
+  // or the theme changes while it is open (WM_SETTINGCHANGE, WM_THEMECHANGED). The window stays
+  // hidden until Show. Queries go to the profile service at `host`; WinINet's per-server connection
+  // limit is raised for them (RaiseConnectionLimit). The picture and the icon are resources of the
+  // program. Needs COM (OleInitialize) on the calling thread for the background picture.
   explicit MainWindow(std::string host);
   // Destroys the window if it is still open, without asking the message loop to end.
   ~MainWindow() override;

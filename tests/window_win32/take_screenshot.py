@@ -8,11 +8,14 @@ it rewrites the committed picture, docs/window.png. Needs a built Windows tree (
 
     tests/window_win32/take_screenshot.py [--build build/windows] [--out OUT.png]
                                           [--label-face FACE] [--tall-caption]
+                                          [--caption-grows]
 
 --label-face maps the label's face (黑体, SimHei) to FACE instead of the usual 16-px stand-in, in a
 Wine prefix of its own: the window as a system that hands the label another face shows it.
 --tall-caption gives the window a caption taller than its described outer size allows
 (tall_caption.sh), in a prefix of its own: the window grows to keep its client area.
+--caption-grows makes the caption 20 px taller while the window is open, before the lookup: the
+window grows again where it stands.
 """
 
 import argparse
@@ -64,6 +67,8 @@ def main():
     parser.add_argument("--label-face", help="the face 黑体 stands for (scripts/wine-fonts.sh)")
     parser.add_argument("--tall-caption", action="store_true",
                         help="a caption taller than the described frame allows (tall_caption.sh)")
+    parser.add_argument("--caption-grows", action="store_true",
+                        help="make the caption taller while the window is open")
     args = parser.parse_args()
     build = Path(args.build).resolve()
     tests = build / "tests" / "window_win32" / "pelmora_window_tests.exe"
@@ -92,6 +97,9 @@ def main():
             env.pop("PELMORA_LABEL_FACE", None)
             if args.label_face:
                 env["PELMORA_LABEL_FACE"] = args.label_face
+            env.pop("PELMORA_SCREENSHOT_CAPTION_GROWS", None)
+            if args.caption_grows:
+                env["PELMORA_SCREENSHOT_CAPTION_GROWS"] = "1"
             subprocess.run([ROOT / "scripts" / "wine-fonts.sh"], env=env, check=True)
             subprocess.run(["wine", "reg", "add",
                             r"HKCU\Software\Wine\AppDefaults\pelmora_window_tests.exe\X11 Driver",

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winsock2.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <commctrl.h>
+#include <wininet.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "expected_reports.h"
 #include "font_checks.h"
 #include "local_service.h"
+#include "net/fetch.h"
 #include "query/report.h"
 #include "win/com.h"
 #include "win/handles.h"
@@ -192,6 +195,26 @@ TEST_F(MainWindowTest, FrameIsFixedCentredAndCaptioned) {
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
 }
 
+// The window raises WinINet's per-server connection limit as it opens, as the CLI does before its
+// lookups, so that sends given up at the deadline and still held by a slow server do not queue
+// the later lookups. Set back to WinINet's own default first, so that what the window opened for
+// the test raised does not count.
+TEST_F(MainWindowTest, RaisesWinInetsConnectionLimit) {
+  const DWORD options[] = {INTERNET_OPTION_MAX_CONNS_PER_SERVER,
+                           INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER};
+  for (const DWORD option : options) {
+    DWORD two = 2;
+    ASSERT_TRUE(InternetSetOptionA(nullptr, option, &two, sizeof two));
+  }
+  Open(LocalServiceHost());
+  for (const DWORD option : options) {
+    DWORD limit = 0;
+    DWORD size = sizeof limit;
+    ASSERT_TRUE(InternetQueryOptionA(nullptr, option, &limit, &size));
+    EXPECT_EQ(limit, static_cast<DWORD>(kConnectionsPerServer)) << option;
+  }
+}
+
 // Whatever the theme makes of the caption and the borders, the client area is the layout's and
 // holds every control whole, and the frame stays centred. CTest runs this again in a prefix whose
 // caption is taller than the described outer size allows (run_window_tests.sh --tall-caption).
@@ -223,6 +246,88 @@ TEST_F(MainWindowTest, ClientAreaIsTheLayoutsOnAnyTheme) {
   } else {
     EXPECT_EQ(frame.right - frame.left, 367);
     EXPECT_EQ(frame.bottom - frame.top, 280);
+  }
+}
+
+// Makes the caption 20 px taller while it lives, as a user does who picks a larger caption font
+// (or a theme with one) while the window is open, and sets it back when it goes. The change lives
+// in the session alone, not in the prefix's registry. The windows are told as Control Panel tells
+// them: WM_SETTINGCHANGE to every top-level window; or, for a new theme, WM_THEMECHANGED.
+class TallerCaption {
+ public:
+  enum class Told { kSettingChange, kThemeChanged };
+  TallerCaption(Told told, HWND window) {
+    before_.cbSize = sizeof before_;
+    changed_ = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof before_, &before_, 0);
+    NONCLIENTMETRICSW taller = before_;
+    taller.iCaptionHeight += 20;
+    taller.lfCaptionFont.lfHeight = -24;
+    changed_ =
+        changed_ && SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof taller, &taller, 0);
+    if (told == Told::kSettingChange) {
+      Broadcast();
+    } else {
+      SendMessageW(window, WM_THEMECHANGED, 0, 0);
+    }
+  }
+  ~TallerCaption() {
+    if (!changed_) return;
+    SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof before_, &before_, 0);
+    Broadcast();
+  }
+  TallerCaption(const TallerCaption&) = delete;
+  TallerCaption& operator=(const TallerCaption&) = delete;
+  bool Changed() const { return changed_; }
+
+ private:
+  // SystemParametersInfo broadcasts only a change it also writes to the user's profile.
+  static void Broadcast() {
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS,
+                        reinterpret_cast<LPARAM>(L"WindowMetrics"), SMTO_ABORTIFHUNG, 2000,
+                        nullptr);
+  }
+
+  NONCLIENTMETRICSW before_{};
+  bool changed_ = false;
+};
+
+// The caption grows while the window is open: the window grows again to the layout's client area
+// with every control in it, where it stands; when the caption is set back the window keeps its
+// size (it never shrinks). Both messages that tell a window so count: WM_SETTINGCHANGE, which
+// every top-level window gets for a new caption size, and WM_THEMECHANGED, for a new theme.
+TEST_F(MainWindowTest, ClientAreaStaysTheLayoutsWhenTheCaptionGrowsWhileOpen) {
+  for (const auto told :
+       {TallerCaption::Told::kSettingChange, TallerCaption::Told::kThemeChanged}) {
+    SCOPED_TRACE(told == TallerCaption::Told::kSettingChange ? "WM_SETTINGCHANGE"
+                                                             : "WM_THEMECHANGED");
+    Open(LocalServiceHost());
+    HWND main = window_->Handle();
+    RECT before;
+    GetWindowRect(main, &before);
+    RECT grown;
+    {
+      const TallerCaption taller(told, main);
+      ASSERT_TRUE(taller.Changed());
+      DrainMessages();
+      RECT client;
+      GetClientRect(main, &client);
+      EXPECT_GE(client.right, 361);
+      EXPECT_EQ(client.bottom, 251) << "the taller caption leaves less, so the window grew";
+      for (const ControlRow& row : kWindowLayout) {
+        const RECT r = ClientRectOf(Of(row.control), main);
+        EXPECT_LE(r.right, client.right) << row.id;
+        EXPECT_LE(r.bottom, client.bottom) << row.id;
+      }
+      GetWindowRect(main, &grown);
+      EXPECT_EQ(grown.left, before.left) << "it grows where it stands";
+      EXPECT_EQ(grown.top, before.top);
+      EXPECT_GT(grown.bottom, before.bottom);
+    }
+    DrainMessages();
+    RECT after;
+    GetWindowRect(main, &after);
+    EXPECT_EQ(after.right - after.left, grown.right - grown.left) << "it never shrinks";
+    EXPECT_EQ(after.bottom - after.top, grown.bottom - grown.top) << "it never shrinks";
   }
 }
 
@@ -894,10 +999,17 @@ TEST_F(QueryTest, WindowAndCliGiveTheSameReports) {
 
 // Not a check: holds the window open after a full lookup so that take_screenshot.py can
 // photograph it. The script names a file to write the window's place to and one to wait for.
+// With PELMORA_SCREENSHOT_CAPTION_GROWS set, the caption grows while the window is open, before
+// the lookup.
 TEST_F(QueryTest, DISABLED_HoldForScreenshot) {
   const char* ready = std::getenv("PELMORA_SCREENSHOT_READY_FILE");
   const char* done = std::getenv("PELMORA_SCREENSHOT_DONE_FILE");
   ASSERT_TRUE(ready != nullptr && done != nullptr);
+  std::optional<TallerCaption> taller;
+  if (std::getenv("PELMORA_SCREENSHOT_CAPTION_GROWS") != nullptr) {
+    taller.emplace(TallerCaption::Told::kSettingChange, window_->Handle());
+    DrainMessages();
+  }
   Click(Control::按钮1);
   SetFocus(Of(Control::按钮1));
   DrainMessages();
