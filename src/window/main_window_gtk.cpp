@@ -29,9 +29,8 @@ bool IsEnterKey(guint keyval) {
 MainWindow::MainWindow(std::string host)
     : host_(std::move(host)),
       style_(gtk_css_provider_new()),
-      picture_(TextureOf(kBackgroundJpeg, kBackgroundJpegSize)),
-      picture2x_(TextureOf(kBackgroundJpeg2x, kBackgroundJpeg2xSize)),
-      icon_(TextureOf(kIconFile, kIconFileSize)) {
+      picture_(TextureOf(kBackgroundPixels)),
+      icon_(TextureOf(kIconPixels)) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
   settings_ = gtk_settings_get_for_display(display);
@@ -229,9 +228,15 @@ void MainWindow::FitLabel(const std::string& utf8) {
 }
 
 void MainWindow::ShowPicture() {
+  const int deviceScale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  // The larger picture is decoded the first time the window is drawn large enough to need it:
+  // most starts never do.
+  if (picture2x_ == nullptr &&
+      OutgrowsPicture(clientWidth_, clientHeight_, deviceScale, picture_.get())) {
+    picture2x_ = TextureOf(kBackgroundJpeg2x, kBackgroundJpeg2xSize);
+  }
   GdkTexture* picture =
-      PictureFor(clientWidth_, clientHeight_, gtk_widget_get_scale_factor(GTK_WIDGET(window_)),
-                 picture_.get(), picture2x_.get());
+      PictureFor(clientWidth_, clientHeight_, deviceScale, picture_.get(), picture2x_.get());
   gtk_picture_set_paintable(GTK_PICTURE(background_), GDK_PAINTABLE(picture));
   gtk_picture_set_paintable(GTK_PICTURE(patchPicture_), GDK_PAINTABLE(picture));
 }

@@ -533,6 +533,27 @@ TEST(PictureTest, TwiceTheSizeAndTheSameArt) {
   EXPECT_LT(difference / (3.0 * width * height), 3.0) << "mean difference per channel";
 }
 
+// The pictures built in decoded are the files as GTK decodes them at run time, pixel for pixel:
+// the window looks the same as when it decoded them itself.
+TEST(PictureTest, BuiltInPixelsAreTheFilesDecoded) {
+  const struct {
+    const char* name;
+    const ArtPixels& art;
+    const unsigned char* file;
+    std::size_t size;
+  } cases[] = {{"background.jpg", kBackgroundPixels, kBackgroundJpeg, kBackgroundJpegSize},
+               {"pelmora.ico", kIconPixels, kIconFile, kIconFileSize}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto built = TextureOf(c.art);
+    const auto decoded = TextureOf(c.file, c.size);
+    ASSERT_TRUE(built && decoded);
+    ASSERT_EQ(gdk_texture_get_width(built.get()), gdk_texture_get_width(decoded.get()));
+    ASSERT_EQ(gdk_texture_get_height(built.get()), gdk_texture_get_height(decoded.get()));
+    EXPECT_TRUE(PixelsOf(built.get()) == PixelsOf(decoded.get()));
+  }
+}
+
 // The smaller picture (501 x 559) while it has a pixel for each device pixel of the client area,
 // else the larger one where there is one.
 TEST(PictureTest, TheLargerPictureWhereTheSmallerWouldStretch) {
