@@ -6,9 +6,11 @@
 
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
+#include "net/curl_on_demand.h"
 #include "query/query_command.h"
 #include "query/report.h"
 #include "query/window_events.h"
+#include "window/after_first_frame_gtk.h"
 #include "window/control_widgets_gtk.h"
 #include "window/gtk_style.h"
 #include "window/label_height_gtk.h"
@@ -109,6 +111,10 @@ void MainWindow::Forget() {
 }
 
 void MainWindow::OnRealize(GtkWidget* widget, gpointer self) {
+  // The network library is loaded while the user types the first name, not before the window is
+  // on screen; nor at the first query, which would then wait for it.
+  AfterFirstFrame(
+      widget, [](gpointer) { LoadCurl(); }, nullptr);
   // GTK 4 takes window icons from the icon theme only; the program's own icon goes straight to
   // the surface (X11 shows it; Wayland desktops take the icon of the desktop entry instead).
   GdkTexture* icon = static_cast<MainWindow*>(self)->icon_.get();
