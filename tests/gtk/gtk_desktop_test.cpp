@@ -20,6 +20,7 @@
 #include "local_service.h"
 #include "main_context.h"
 #include "query/report.h"
+#include "window/after_first_frame_gtk.h"
 #include "window/label_height_gtk.h"
 #include "window/main_window_gtk.h"
 #include "window/scaled_layout.h"
@@ -489,6 +490,46 @@ TEST(ScaledLayoutTest, GroupBoxAndClientAreaFollowTheLabelDown) {
     EXPECT_EQ(grown.clientWidth, c.clientWidth);
     EXPECT_EQ(grown.clientHeight, c.clientHeight);
   }
+}
+
+// --- Work left until the window is on screen ------------------------------------------------
+
+// It runs once, after the window's first frame has been drawn: not while the window is only
+// realized, and not again for later frames.
+TEST(AfterFirstFrameTest, RunsOnceAfterTheFirstFrame) {
+  struct Seen {
+    int frames = 0;
+    int runs = 0;
+    int framesAtRun = 0;
+  } seen;
+  GtkWidget* window = gtk_window_new();
+  gtk_widget_realize(window);
+  g_signal_connect(
+      gtk_widget_get_frame_clock(window), "after-paint",
+      G_CALLBACK(+[](GdkFrameClock*, gpointer seen) { ++static_cast<Seen*>(seen)->frames; }),
+      &seen);
+  AfterFirstFrame(
+      window,
+      [](gpointer data) {
+        auto* seen = static_cast<Seen*>(data);
+        seen->framesAtRun = seen->frames;
+        ++seen->runs;
+      },
+      &seen);
+  RunUntilQuiet(20, std::chrono::seconds(1));
+  EXPECT_EQ(seen.frames, 0);
+  EXPECT_EQ(seen.runs, 0) << "ran before the window was drawn";
+  gtk_window_present(GTK_WINDOW(window));
+  ASSERT_TRUE(PumpUntil([&] { return seen.runs > 0; }, std::chrono::seconds(5)));
+  EXPECT_GE(seen.framesAtRun, 1);
+  for (int i = 0; i < 3; ++i) {
+    gtk_widget_queue_draw(window);
+    Settle();
+  }
+  EXPECT_GT(seen.frames, seen.framesAtRun);
+  EXPECT_EQ(seen.runs, 1);
+  gtk_window_destroy(GTK_WINDOW(window));
+  Settle();
 }
 
 // --- The picture ------------------------------------------------------------------------------
