@@ -6,9 +6,11 @@
 
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
+#include "net/curl_on_demand.h"
 #include "query/query_command.h"
 #include "query/report.h"
 #include "query/window_events.h"
+#include "window/after_first_frame_gtk.h"
 #include "window/control_widgets_gtk.h"
 #include "window/gtk_style.h"
 #include "window/label_height_gtk.h"
@@ -29,9 +31,8 @@ bool IsEnterKey(guint keyval) {
 MainWindow::MainWindow(std::string host)
     : host_(std::move(host)),
       style_(gtk_css_provider_new()),
-      picture_(TextureOf(kBackgroundJpeg, kBackgroundJpegSize)),
-      picture2x_(TextureOf(kBackgroundJpeg2x, kBackgroundJpeg2xSize)),
-      icon_(TextureOf(kIconFile, kIconFileSize)) {
+      picture_(TextureOf(kBackgroundPixels)),
+      icon_(TextureOf(kIconPixels)) {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
   settings_ = gtk_settings_get_for_display(display);
@@ -110,6 +111,10 @@ void MainWindow::Forget() {
 }
 
 void MainWindow::OnRealize(GtkWidget* widget, gpointer self) {
+  // The network library is loaded while the user types the first name, not before the window is
+  // on screen; nor at the first query, which would then wait for it.
+  AfterFirstFrame(
+      widget, [](gpointer) { LoadCurl(); }, nullptr);
   // GTK 4 takes window icons from the icon theme only; the program's own icon goes straight to
   // the surface (X11 shows it; Wayland desktops take the icon of the desktop entry instead).
   GdkTexture* icon = static_cast<MainWindow*>(self)->icon_.get();
@@ -229,9 +234,15 @@ void MainWindow::FitLabel(const std::string& utf8) {
 }
 
 void MainWindow::ShowPicture() {
+  const int deviceScale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  // The larger picture is decoded the first time the window is drawn large enough to need it:
+  // most starts never do.
+  if (picture2x_ == nullptr &&
+      OutgrowsPicture(clientWidth_, clientHeight_, deviceScale, picture_.get())) {
+    picture2x_ = TextureOf(kBackgroundJpeg2x, kBackgroundJpeg2xSize);
+  }
   GdkTexture* picture =
-      PictureFor(clientWidth_, clientHeight_, gtk_widget_get_scale_factor(GTK_WIDGET(window_)),
-                 picture_.get(), picture2x_.get());
+      PictureFor(clientWidth_, clientHeight_, deviceScale, picture_.get(), picture2x_.get());
   gtk_picture_set_paintable(GTK_PICTURE(background_), GDK_PAINTABLE(picture));
   gtk_picture_set_paintable(GTK_PICTURE(patchPicture_), GDK_PAINTABLE(picture));
 }

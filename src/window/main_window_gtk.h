@@ -91,7 +91,7 @@ class MainWindow final : public Controls {
   GtkSettings* settings_ = nullptr;  // the display's, which outlives the window
   GObjectPtr<GtkCssProvider> style_;
   GObjectPtr<GdkTexture> picture_;
-  GObjectPtr<GdkTexture> picture2x_;
+  GObjectPtr<GdkTexture> picture2x_;  // null until the window is first drawn large enough
   GObjectPtr<GdkTexture> icon_;
   double scale_ = 1.0;
   int baseLabelHeight_ = 86;

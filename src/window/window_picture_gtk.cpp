@@ -9,6 +9,14 @@ GObjectPtr<GdkTexture> TextureOf(const unsigned char* data, std::size_t size) {
   return GObjectPtr<GdkTexture>(texture);
 }
 
+GObjectPtr<GdkTexture> TextureOf(const ArtPixels& art) {
+  GBytes* bytes = g_bytes_new_static(art.pixels, art.stride * static_cast<std::size_t>(art.height));
+  GdkTexture* texture =
+      gdk_memory_texture_new(art.width, art.height, art.format, bytes, art.stride);
+  g_bytes_unref(bytes);
+  return GObjectPtr<GdkTexture>(texture);
+}
+
 GtkWidget* NewPicture(GdkTexture* picture) {
   GtkWidget* widget = gtk_picture_new_for_paintable(GDK_PAINTABLE(picture));
   gtk_picture_set_content_fit(GTK_PICTURE(widget), GTK_CONTENT_FIT_FILL);
@@ -19,9 +27,13 @@ GtkWidget* NewPicture(GdkTexture* picture) {
 
 GdkTexture* PictureFor(int width, int height, int deviceScale, GdkTexture* picture,
                        GdkTexture* picture2x) {
-  const bool large = width * deviceScale > gdk_texture_get_width(picture) ||
-                     height * deviceScale > gdk_texture_get_height(picture);
-  return large && picture2x != nullptr ? picture2x : picture;
+  return OutgrowsPicture(width, height, deviceScale, picture) && picture2x != nullptr ? picture2x
+                                                                                      : picture;
+}
+
+bool OutgrowsPicture(int width, int height, int deviceScale, GdkTexture* picture) {
+  return width * deviceScale > gdk_texture_get_width(picture) ||
+         height * deviceScale > gdk_texture_get_height(picture);
 }
 
 }  // namespace pelmora

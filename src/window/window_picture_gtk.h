@@ -7,12 +7,15 @@
 #include <cstddef>
 
 #include "window/gobject_ptr.h"
+#include "window/window_art.h"
 
 namespace pelmora {
 
 // A texture of the image file held in `data` (`size` bytes, kept by the caller); null where it
 // cannot be read.
 GObjectPtr<GdkTexture> TextureOf(const unsigned char* data, std::size_t size);
+// A texture of pixels decoded at build time, which it uses where they are (nothing is copied).
+GObjectPtr<GdkTexture> TextureOf(const ArtPixels& art);
 
 // A picture widget showing `picture` stretched over all of its place, taking no input.
 GtkWidget* NewPicture(GdkTexture* picture);
@@ -22,5 +25,8 @@ GtkWidget* NewPicture(GdkTexture* picture);
 // where there is one. At a scale of 2 (or a large text scale) the picture stays sharp.
 GdkTexture* PictureFor(int width, int height, int deviceScale, GdkTexture* picture,
                        GdkTexture* picture2x);
+// Whether a client area of `width` x `height` at the device scale `deviceScale` has more pixels
+// across or down than `picture`: where PictureFor would take the larger picture.
+bool OutgrowsPicture(int width, int height, int deviceScale, GdkTexture* picture);
 
 }  // namespace pelmora

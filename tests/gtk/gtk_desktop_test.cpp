@@ -20,6 +20,7 @@
 #include "local_service.h"
 #include "main_context.h"
 #include "query/report.h"
+#include "window/after_first_frame_gtk.h"
 #include "window/label_height_gtk.h"
 #include "window/main_window_gtk.h"
 #include "window/scaled_layout.h"
@@ -491,6 +492,46 @@ TEST(ScaledLayoutTest, GroupBoxAndClientAreaFollowTheLabelDown) {
   }
 }
 
+// --- Work left until the window is on screen ------------------------------------------------
+
+// It runs once, after the window's first frame has been drawn: not while the window is only
+// realized, and not again for later frames.
+TEST(AfterFirstFrameTest, RunsOnceAfterTheFirstFrame) {
+  struct Seen {
+    int frames = 0;
+    int runs = 0;
+    int framesAtRun = 0;
+  } seen;
+  GtkWidget* window = gtk_window_new();
+  gtk_widget_realize(window);
+  g_signal_connect(
+      gtk_widget_get_frame_clock(window), "after-paint",
+      G_CALLBACK(+[](GdkFrameClock*, gpointer seen) { ++static_cast<Seen*>(seen)->frames; }),
+      &seen);
+  AfterFirstFrame(
+      window,
+      [](gpointer data) {
+        auto* seen = static_cast<Seen*>(data);
+        seen->framesAtRun = seen->frames;
+        ++seen->runs;
+      },
+      &seen);
+  RunUntilQuiet(20, std::chrono::seconds(1));
+  EXPECT_EQ(seen.frames, 0);
+  EXPECT_EQ(seen.runs, 0) << "ran before the window was drawn";
+  gtk_window_present(GTK_WINDOW(window));
+  ASSERT_TRUE(PumpUntil([&] { return seen.runs > 0; }, std::chrono::seconds(5)));
+  EXPECT_GE(seen.framesAtRun, 1);
+  for (int i = 0; i < 3; ++i) {
+    gtk_widget_queue_draw(window);
+    Settle();
+  }
+  EXPECT_GT(seen.frames, seen.framesAtRun);
+  EXPECT_EQ(seen.runs, 1);
+  gtk_window_destroy(GTK_WINDOW(window));
+  Settle();
+}
+
 // --- The picture ------------------------------------------------------------------------------
 
 std::vector<guchar> PixelsOf(GdkTexture* texture) {
@@ -531,6 +572,27 @@ TEST(PictureTest, TwiceTheSizeAndTheSameArt) {
     }
   }
   EXPECT_LT(difference / (3.0 * width * height), 3.0) << "mean difference per channel";
+}
+
+// The pictures built in decoded are the files as GTK decodes them at run time, pixel for pixel:
+// the window looks the same as when it decoded them itself.
+TEST(PictureTest, BuiltInPixelsAreTheFilesDecoded) {
+  const struct {
+    const char* name;
+    const ArtPixels& art;
+    const unsigned char* file;
+    std::size_t size;
+  } cases[] = {{"background.jpg", kBackgroundPixels, kBackgroundJpeg, kBackgroundJpegSize},
+               {"pelmora.ico", kIconPixels, kIconFile, kIconFileSize}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto built = TextureOf(c.art);
+    const auto decoded = TextureOf(c.file, c.size);
+    ASSERT_TRUE(built && decoded);
+    ASSERT_EQ(gdk_texture_get_width(built.get()), gdk_texture_get_width(decoded.get()));
+    ASSERT_EQ(gdk_texture_get_height(built.get()), gdk_texture_get_height(decoded.get()));
+    EXPECT_TRUE(PixelsOf(built.get()) == PixelsOf(decoded.get()));
+  }
 }
 
 // The smaller picture (501 x 559) while it has a pixel for each device pixel of the client area,
