@@ -1,0 +1,66 @@
+// pelmora-cli's options table and the usage text hold the same options, and the table's rules
+// decide which go together.
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace pelmora {
+namespace {
+
+// Each option of the table is in the usage text, with its value's name; each option the usage
+// text names is in the table.
+TEST(Options, TableAndUsageTextAgree) {
+  const std::string usage(kUsage);
+  std::set<std::string> inTable;
+  for (const OptionSpec& spec : kOptions) {
+    inTable.insert(std::string(spec.name));
+    const std::string written =
+        spec.valueName.empty() ? std::string(spec.name)
+                               : std::string(spec.name) + " " + std::string(spec.valueName);
+    EXPECT_NE(usage.find(written), std::string::npos) << written;
+  }
+  const std::regex option(R"(--[a-z][a-z-]*|(^|\s)--(\s|$))");
+  std::set<std::string> inUsage;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = it->str();
+    name.erase(0, name.find('-'));
+    name.erase(name.find_last_not_of(" \n") + 1);
+    inUsage.insert(name);
+  }
+  EXPECT_EQ(inUsage, inTable);
+}
+
+TEST(Options, ModesAndValues) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+  } cases[] = {
+      {{"--json", "--jobs=3", "1", "a"}, ""},
+      {{"--record", "--power-only", "--history-file", "h.csv", "1", "a"}, ""},
+      {{"--history", "--last", "3", "--since=2026-12-01", "--svg", "-", "1", "a"}, ""},
+      {{"--history", "--until", "2026-13-01", "1", "a"}, "--until takes a date YYYY-MM-DD, not '2026-13-01'"},
+      {{"--history", "--last", "x", "1", "a"}, "--last takes a number from 1 up, not 'x'"},
+      {{"--jobs"}, "--jobs needs N"},
+      {{"--host=", "1", "a"}, "--host needs HOST[:PORT]"},
+      {{"--host", "a/b", "1", "a"}, "--host takes a host name or address and a port, not 'a/b'"},
+      {{"--last", "2", "1", "a"}, "--last goes with --history"},
+      {{"--history", "--power-only", "1", "a"}, "--history takes no --power-only"},
+      {{"--history", "--record", "1", "a"}, "--history and --record do not go together"},
+      {{"--list-servers", "1"}, "--list-servers takes no other arguments"},
+      {{"--help", "--last", "x"}, "--last takes a number from 1 up, not 'x'"},
+      {{"--version", "--svg", "c.svg"}, ""},
+      {{"--nope"}, "unknown option --nope"},
+  };
+  for (const auto& c : cases) {
+    CliOptions options;
+    const auto error = ParseOptions(c.args, options);
+    EXPECT_EQ(error.value_or(""), c.error) << testing::PrintToString(c.args);
+  }
+}
+
+}  // namespace
+}  // namespace pelmora
