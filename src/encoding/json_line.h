@@ -18,9 +18,13 @@ namespace pelmora {
 
 class JsonLine {
  public:
+  JsonLine() { text_.reserve(256); }
+
   // A string value, UTF-8.
   JsonLine& Add(std::string_view key, std::string_view value) {
-    return Raw(key, JsonString(value));
+    Key(key);
+    AppendJsonString(text_, value);
+    return *this;
   }
   JsonLine& Add(std::string_view key, const char* value) {
     return Add(key, std::string_view(value));
@@ -35,10 +39,7 @@ class JsonLine {
   }
   // A value already written as JSON (a number read from a page as digits).
   JsonLine& Raw(std::string_view key, std::string_view json) {
-    text_ += text_.empty() ? '{' : ',';
-    text_ += '"';
-    text_ += key;
-    text_ += "\":";
+    Key(key);
     text_ += json;
     return *this;
   }
@@ -50,6 +51,12 @@ class JsonLine {
   }
 
  private:
+  void Key(std::string_view key) {
+    text_ += text_.empty() ? '{' : ',';
+    text_ += '"';
+    text_ += key;
+    text_ += "\":";
+  }
   std::string text_;
 };
 

@@ -12,21 +12,6 @@
 namespace pelmora {
 namespace {
 
-bool IsUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* const end = p + bytes.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    bool valid = false;
-    p += Utf8SequenceLength(p, end, valid);
-    if (!valid) return false;
-  }
-  return true;
-}
-
 // The bytes an asked name shows in a record: as a field holds it (a quote doubled when quoted,
 // which a search for the bare name would miss), in UTF-8 and in GBK.
 std::vector<std::string> Needles(const std::string& name) {
@@ -151,10 +136,9 @@ class Scanner {
 
   void Handle(std::string_view record, std::uint64_t offset) {
     if (record.empty()) return;
-    const std::string decoded = IsUtf8(record) ? std::string() : GbkToUtf8(record);
-    const std::string_view text = decoded.empty() ? record : std::string_view(decoded);
-    const auto fields = SplitCsvRecord(text);
-    const auto row = fields ? RowFromFields(*fields, scan_.layout) : std::nullopt;
+    const bool split = splitter_.Split(record);
+    const auto row = split ? RowFromFields(splitter_.fields(), scan_.layout) : std::nullopt;
+    const std::vector<std::string_view>* fields = split ? &splitter_.fields() : nullptr;
     for (std::size_t k = 0; k < query_.names.size(); ++k) {
       if (row) {
         if (row->server != query_.server || row->name != query_.names[k]) continue;
@@ -166,17 +150,17 @@ class Scanner {
         continue;
       }
       // Not a row: counted when it was meant as one of this name's, or cannot be told apart.
-      if (!fields || Meant(*fields, k)) {
+      if (fields == nullptr || Meant(*fields, k)) {
         Skipped(offset);
         return;
       }
     }
   }
 
-  bool Meant(const std::vector<std::string>& fields, std::size_t k) const {
+  bool Meant(const std::vector<std::string_view>& fields, std::size_t k) const {
     const auto field = [&](HistoryColumn column) -> std::string_view {
       const std::size_t at = scan_.layout.field[static_cast<std::size_t>(column)];
-      return at < fields.size() ? std::string_view(fields[at]) : std::string_view();
+      return at < fields.size() ? fields[at] : std::string_view();
     };
     return field(HistoryColumn::kServer) == query_.server &&
            NameFromStored(field(HistoryColumn::kName)) == query_.names[k];
@@ -208,6 +192,7 @@ class Scanner {
   std::vector<std::int64_t> lastPower_;
   std::vector<bool> inOrder_;
   std::vector<std::size_t> starts_;
+  CsvSplitter splitter_;
   std::vector<std::uint64_t> skippedOffsets_;
 };
 
@@ -260,11 +245,10 @@ void CountIntoFigures(NameRows& figures, const HistoryRow& row,
   }
 }
 
-std::optional<HistoryRow> RowOfRecord(std::string_view record, const HistoryLayout& layout) {
-  const std::string decoded = IsUtf8(record) ? std::string(record) : GbkToUtf8(record);
-  const auto fields = SplitCsvRecord(decoded);
-  if (!fields) return std::nullopt;
-  return RowFromFields(*fields, layout);
+std::optional<HistoryRow> RowOfRecord(std::string_view record, const HistoryLayout& layout,
+                                      CsvSplitter& splitter) {
+  if (!splitter.Split(record)) return std::nullopt;
+  return RowFromFields(splitter.fields(), layout);
 }
 
 HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& query,
@@ -297,8 +281,10 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
     empty.names.resize(query.names.size());
     return empty;
   }
-  const auto headerFields = SplitCsvRecord(head.substr(headStart));
-  const auto layout = headerFields ? ReadHistoryHeader(*headerFields) : std::nullopt;
+  CsvSplitter headerFields;
+  const auto layout = headerFields.Split(head.substr(headStart))
+                          ? ReadHistoryHeader(headerFields.fields())
+                          : std::nullopt;
   if (!header.complete || !layout) {
     return Result::Failure(name +
                            ": not a history file (its first line is not the history's header)");
@@ -367,7 +353,7 @@ HistoryResult<HistoryRow> HistoryRowReader::Read(const RowPlace& place) {
     return HistoryResult<HistoryRow>::Failure(name_ + ": changed while it was read");
   }
   const std::string_view record(window_.data() + (offset - windowStart_), length);
-  auto row = RowOfRecord(record, layout_);
+  auto row = RowOfRecord(record, layout_, splitter_);
   if (!row) return HistoryResult<HistoryRow>::Failure(name_ + ": changed while it was read");
   return std::move(*row);
 }

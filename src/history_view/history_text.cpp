@@ -84,8 +84,9 @@ void WriteHistoryText(std::string_view name, std::string_view server, RowStream&
   Sparkline sparkline(figures.places.size(), kSparklineWidth);
   std::optional<std::int64_t> first;
   std::int64_t last = 0;
+  LocalClock clock;
   for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
-    out += Line({LocalMinuteText(row->time), std::to_string(row->power),
+    out += Line({clock.MinuteText(row->time), std::to_string(row->power),
                  first ? Change(row->power - last) : std::string(), Number(row->likes),
                  Number(row->soloRank), Number(row->duoRank)},
                 widths);
