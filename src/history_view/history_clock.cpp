@@ -18,13 +18,14 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t by) {
 std::string MinuteTextOf(const LocalTime& local) {
   if (local.year < 0 || local.year > 9999) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.year, local.month,
-                  local.day, local.hour, local.minute);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.year, local.month, local.day,
+                  local.hour, local.minute);
     return text;
   }
   std::string text = "0000-00-00 00:00";
   const auto put = [&](std::size_t at, int value, int digits) {
-    for (int k = digits - 1; k >= 0; --k, value /= 10) text[at + k] = static_cast<char>('0' + value % 10);
+    for (int k = digits - 1; k >= 0; --k, value /= 10)
+      text[at + k] = static_cast<char>('0' + value % 10);
   };
   put(0, local.year, 4);
   put(5, local.month, 2);
