@@ -386,27 +386,26 @@ TEST_F(HistoryCliTest, UsageErrors) {
 // to the file (a link too). Usage error, the file untouched.
 TEST_F(HistoryCliTest, NoOutputOntoTheHistory) {
   Write(history, kFixture);
-  fs::create_symlink(history, Path("link.csv"));
+  // A symbolic link where the system makes one (Wine does not), else a hard link.
+  std::error_code linkError;
+  fs::create_symlink(history, Path("link.csv"), linkError);
+  if (linkError) fs::create_hard_link(history, Path("link.csv"), linkError);
+  ASSERT_FALSE(linkError) << linkError.message();
   const struct {
     std::vector<std::string> args;
     std::string outputFile;  // what standard output writes to
     std::string error;
   } cases[] = {
-      {{"--history", "--history-file", history, "--svg", history, "1", "Quillfen"},
-       "",
+      {{"--history", "--history-file", history, "--svg", history, "1", "Quillfen"}, "",
        "--svg names the history file"},
-      {{"--history", "--history-file", history, "--svg", Path("link.csv"), "1", "Quillfen"},
-       "",
+      {{"--history", "--history-file", history, "--svg", Path("link.csv"), "1", "Quillfen"}, "",
        "--svg names the history file"},
       {{"--history", "--history-file", Path("link.csv"), "--svg", Path("./history.csv"), "1",
         "Quillfen"},
-       "",
-       "--svg names the history file"},
-      {{"--history", "--history-file", history, "1", "Quillfen"},
-       history,
+       "", "--svg names the history file"},
+      {{"--history", "--history-file", history, "1", "Quillfen"}, history,
        "standard output or standard error is the history file"},
-      {{"--record", "--history-file", history, "--host", kRefusingHost, "1", "Quillfen"},
-       history,
+      {{"--record", "--history-file", history, "--host", kRefusingHost, "1", "Quillfen"}, history,
        "standard output or standard error is the history file"},
   };
   for (const auto& c : cases) {
