@@ -75,11 +75,11 @@ for mode in text json; do
   flag=""
   [ $mode = json ] && flag=--json
   python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 2 --max-rss-a 32768 \
-    "--history $mode" "'$cli' --history $flag --history-file '$one' 1 雾港旅人 | cat >'$state/one.out'" \
+    "history $mode" "'$cli' --history $flag --history-file '$one' 1 雾港旅人 | cat >'$state/one.out'" \
     "grep -F | cat" "grep -F 雾港旅人 '$one' | cat >'$state/grep.out'" || status=1
 done
 python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 3 --max-rss-a 32768 \
-  "--svg" "'$cli' --history --svg '$state/chart.svg' --history-file '$one' 1 雾港旅人 >/dev/null" \
+  "history chart" "'$cli' --history --svg '$state/chart.svg' --history-file '$one' 1 雾港旅人 >/dev/null" \
   "grep -F | cat" "grep -F 雾港旅人 '$one' | cat >'$state/grep.out'" || status=1
 size=$(wc -c <"$state/chart.svg")
 echo "chart: $size bytes (goal < 1000000)"

@@ -231,7 +231,7 @@ int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOption
     if (options.json) {
       std::string lines;
       for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
-        lines += HistoryJsonLine(*row, server);
+        AppendHistoryJsonLine(lines, *row, server);
         if (lines.size() >= kPieceSize) {
           streams.WriteOut(lines);
           lines.clear();
