@@ -51,14 +51,16 @@ struct Observed {
   double seconds = 0;
 };
 
+// pumpPause: how long the pump takes each time it runs, as a window busy between reads would.
 Observed Fetch(const std::string& url, const FetchLimits& limits = {},
-               const StepObserver& observeStep = {}) {
+               const StepObserver& observeStep = {}, milliseconds pumpPause = {}) {
   Observed observed;
   const auto start = Clock::now();
   observed.result = FetchUrlObserved(
       url,
       [&] {
         ++observed.pumps;
+        if (pumpPause > milliseconds(0)) std::this_thread::sleep_for(pumpPause);
         return true;
       },
       limits,
@@ -261,6 +263,8 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
     std::optional<std::size_t> size;  // and holds exactly this many bytes
     bool incomplete;                  // the body ended before the answer's own end
     double atMostSeconds;
+    double atLeastSeconds = 0;
+    milliseconds pumpPause{};  // the time each turn of the pump takes
   } cases[] = {
       {"slow", {}, page.size(), page.size(), false, 10},
       {"chunked", {}, page.size(), page.size(), false, 5},
@@ -272,10 +276,22 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
       // A body of exactly the bound is cut there too: the read stops without asking for more.
       {"big?size=100000", {.maxBody = 100000}, page.size(), 100000, true, 10},
       {"trickle", {.maxReadTime = milliseconds(1500)}, bodyEnd, std::nullopt, true, 6},
+      // The whole body waits before every read, so no read ever waits for data: only the loop's
+      // own look at the clock ends it, near the bound and well before its 300,000 bytes are in
+      // (586 reads at 5 ms a pump take three seconds).
+      {"big?size=300000",
+       {.maxReadTime = milliseconds(1500)},
+       page.size(),
+       std::nullopt,
+       true,
+       2.5,
+       1.45,
+       milliseconds(5)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
-    const Observed got = Fetch(Url(std::string("/scenario/") + c.scenario), c.limits);
+    const Observed got =
+        Fetch(Url(std::string("/scenario/") + c.scenario), c.limits, {}, c.pumpPause);
     const Bytes& body = got.result.body;
     if (c.size) {
       EXPECT_EQ(body.size(), *c.size);
@@ -284,6 +300,7 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
     const int prefix = static_cast<int>(c.pagePrefix);
     EXPECT_EQ(BytesLeft(body, prefix), BytesLeft(page, prefix));
     EXPECT_LE(got.seconds, c.atMostSeconds);
+    EXPECT_GE(got.seconds, c.atLeastSeconds);
     EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
   }
 }
