@@ -341,12 +341,21 @@ TEST_F(FetchTest, SaysWhenThePageWasCutOff) {
   }
 }
 
+// The small bounds of the tests of the total bound: 3 s for the whole fetch, 2 s for a wait in
+// which nothing arrives. The answers they read send something every 0.5 s, or a redirect 0.8 s
+// after each request; the idle bound leaves more than a second beside that, because on a loaded
+// machine the service answers a few tenths of a second late now and then, and with 1 s a
+// redirect that late ended the fetch at the idle bound instead.
+constexpr FetchLimits kSmallBounds{.timeout = milliseconds(2000),
+                                   .maxReadTime = milliseconds(3000)};
+// Such a fetch ends within the total bound and one idle bound more, with half a second to spare.
+constexpr double kSmallBoundsAtMostSeconds = 5.5;
+
 // One deadline bounds the whole fetch: connecting, the headers, every redirect and the body.
 // Each answer here sends something more often than the idle bound allows for, so only the total
-// bound can end it, and the fetch must end within it and one idle bound more (with half a second
-// to spare for a loaded machine).
+// bound can end it.
 TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
-  const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
+  const FetchLimits limits = kSmallBounds;
   const Bytes page = QuillfenPage();
   struct Case {
     const char* scenario;
@@ -364,17 +373,17 @@ TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
     EXPECT_EQ(body, BytesLeft(page, static_cast<int>(body.size())));
     EXPECT_TRUE(got.result.incomplete);
     EXPECT_GE(got.seconds, 2.9);
-    EXPECT_LE(got.seconds, 4.5);
+    EXPECT_LE(got.seconds, kSmallBoundsAtMostSeconds);
     EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
   }
 }
 
 // Sixteen fetches at once, each of an answer whose headers or redirects go on past the 3-second
-// deadline, each returning within it and one idle bound more (and half a second for a loaded
-// machine). The WinINet send goes on after its fetch returned, on its thread, which closes the
-// request's handles once the send has returned: each handle once, children first, none before.
+// deadline, each returning near it. The WinINet send goes on after its fetch returned, on its
+// thread, which closes the request's handles once the send has returned: each handle once, children
+// first, none before.
 TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
-  const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
+  const FetchLimits limits = kSmallBounds;
   AllowParallelFetches(16);
   struct Run {
     const char* scenario;
@@ -402,7 +411,7 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
     EXPECT_TRUE(run.got.result.body.empty());
     EXPECT_TRUE(run.got.result.incomplete);
     EXPECT_GE(run.got.seconds, 2.9);
-    EXPECT_LE(run.got.seconds, 4.5);
+    EXPECT_LE(run.got.seconds, kSmallBoundsAtMostSeconds);
   }
   // The service ends both answers after about 20 seconds, and the sends with them.
   ASSERT_TRUE(SendThreadsEnd(std::chrono::seconds(60)));
