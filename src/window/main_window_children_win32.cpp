@@ -17,7 +17,6 @@
 namespace pelmora {
 
 using win32_window::ControlId;
-using win32_window::WideOfUtf8;
 using win32_window::WindowTextOf;
 
 namespace {

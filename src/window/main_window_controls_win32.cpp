@@ -8,7 +8,6 @@
 namespace pelmora {
 
 using win32_window::Wide;
-using win32_window::WideOfUtf8;
 using win32_window::WindowTextOf;
 
 // --- Controls -------------------------------------------------------------------------------

@@ -19,7 +19,6 @@ namespace pelmora {
 
 using win32_window::ColourOf;
 using win32_window::ControlId;
-using win32_window::WideOfUtf8;
 
 namespace {
 
