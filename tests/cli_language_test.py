@@ -66,11 +66,11 @@ class LanguageTest(unittest.TestCase):
 
     def test_the_user_language_is_chosen(self):
         if under_wine():
-            cases = [  # Wine makes the UI language from LANG (or LC_ALL, LC_MESSAGES)
+            # Wine makes the UI language from the Unix locale, which must exist.
+            cases = [
                 ({"LANG": "zh_CN.UTF-8"}, CHINESE),
-                ({"LANG": "zh_TW.UTF-8"}, CHINESE),  # any Chinese gets the one catalog
                 ({"LANG": "en_US.UTF-8"}, ENGLISH),
-                ({"LANG": "de_DE.UTF-8"}, ENGLISH),
+                ({"LANG": "en_US.UTF-8", "LC_ALL": "zh_CN.UTF-8"}, CHINESE),
                 ({"LC_ALL": "C"}, ENGLISH),
             ]
         else:

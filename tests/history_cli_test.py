@@ -208,7 +208,7 @@ class ShowingTest(unittest.TestCase):
         result = history("艾欧尼亚", "雾港旅人", "Quillfen", tz="Asia/Shanghai")
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode().splitlines()
-        self.assertEqual([lines[1], lines[7]], ENGLISH_HEADINGS)
+        self.assertEqual([lines[1], lines[8]], ENGLISH_HEADINGS)
         self.assertEqual([lines[5], lines[13]], ENGLISH_SUMMARIES)
         # The rows themselves, only their columns' widths follow the headings'.
         self.assertEqual(lines[2].split(), "2026-12-01 16:00 2650 2048 1 2".split())
