@@ -29,8 +29,8 @@ macro(pelmora_usage_text)
 
   string(FIND "${PELMORA_USAGE}" "\n\n" _synopsis_end)
   string(SUBSTRING "${PELMORA_USAGE}" 0 ${_synopsis_end} _roff)
-  # The first line's label, "usage:" in any language, is no part of the synopsis.
-  string(REGEX REPLACE "^[^ ]+ +pelmora-cli" "pelmora-cli" _roff "${_roff}")
+  # The first line's label ("usage: ", "用法：") is no part of the synopsis.
+  string(REGEX REPLACE "^[^\n]*pelmora-cli" "pelmora-cli" _roff "${_roff}")
   # A line that names the program starts another command; any other continues the one before.
   string(REGEX REPLACE "\n +pelmora-cli" "\n.br\npelmora-cli" _roff "${_roff}")
   string(REGEX REPLACE "\n +" "\n" _roff "${_roff}")

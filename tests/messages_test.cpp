@@ -74,7 +74,9 @@ TEST(Messages, ChineseCatalogAsCompiledIn) {
       continue;
     }
     EXPECT_TRUE(found) << c.english;
-    if (found) EXPECT_STREQ(*found, c.chinese) << c.english;
+    if (found) {
+      EXPECT_STREQ(*found, c.chinese) << c.english;
+    }
   }
 }
 

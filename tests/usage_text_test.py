@@ -37,7 +37,7 @@ def commands(synopsis):
     program starts a command, any other continues the one before."""
     found = []
     for line in synopsis.splitlines():
-        line = re.sub(r"^usage:", "", line).strip()
+        line = re.sub(r"^(usage:|用法：)", "", line).strip()
         if line.startswith("pelmora-cli") or not found:
             found.append(line)
         elif line:
