@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "messages/messages.h"
