@@ -7,6 +7,11 @@
 #    resident memory under 20 MiB (20480 KiB).
 # 2. A lookup with --record beside the same lookup without it, against the local profile
 #    service: the median of the pairs' wall-time differences at most 1 ms.
+# 3. A million rows of one name (bench/history_shapes.py one-name): --history as text and as
+#    JSON beside `grep -F NAME FILE | cat`, at most 2 times its wall time with a peak under
+#    32 MiB; the chart at most 3 times, its file under 1 MB.
+# 4. 38 MB of damaged lines, each 80 KB of the name and not a row (history_shapes.py damaged):
+#    at most 3 times grep's wall time.
 #
 #   bench/history_bench.sh [--pairs N] [--history FILE]   exits 1 when a goal is missed
 # Run from anywhere after `cmake --build --preset linux`. Needs python3 and GNU time
@@ -61,4 +66,26 @@ python3 bench/pair_timer.py --pairs "$pairs" --max-wall-extra-ms 1 \
   "lookup" "'$cli' --host $host 1 Quillfen" || status=1
 [ "$(grep -c Quillfen "$state/history.csv")" = $((pairs + 1)) ] ||
   { echo "history_bench: not every recording run wrote its row" >&2; status=1; }
+one=/tmp/pelmora-history-one-name.csv
+damaged=/tmp/pelmora-history-damaged.csv
+[ -s "$one" ] || python3 bench/history_shapes.py one-name "$one"
+[ -s "$damaged" ] || python3 bench/history_shapes.py damaged "$damaged"
+echo "== a million rows of one name ($(du -m "$one" | cut -f1) MB): text, JSON and chart beside grep -F | cat"
+for mode in text json; do
+  flag=""
+  [ $mode = json ] && flag=--json
+  python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 2 --max-rss-a 32768 \
+    "history $mode" "'$cli' --history $flag --history-file '$one' 1 雾港旅人 | cat >'$state/one.out'" \
+    "grep -F | cat" "grep -F 雾港旅人 '$one' | cat >'$state/grep.out'" || status=1
+done
+python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 3 --max-rss-a 32768 \
+  "history chart" "'$cli' --history --svg '$state/chart.svg' --history-file '$one' 1 雾港旅人 >/dev/null" \
+  "grep -F | cat" "grep -F 雾港旅人 '$one' | cat >'$state/grep.out'" || status=1
+size=$(wc -c <"$state/chart.svg")
+echo "chart: $size bytes (goal < 1000000)"
+[ "$size" -lt 1000000 ] || status=1
+echo "== 38 MB of damaged lines beside grep -F | cat"
+python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 3 \
+  "damaged" "'$cli' --history --history-file '$damaged' 1 雾港旅人 >'$state/damaged.out' 2>&1" \
+  "grep -F | cat" "grep -F 雾港旅人 '$damaged' | cat >'$state/grep.out'" || status=1
 exit $status

@@ -60,14 +60,16 @@ struct Observed {
   double seconds = 0;
 };
 
+// pumpPause: how long the pump takes each time it runs, as a window busy between reads would.
 Observed Fetch(const std::string& url, const FetchLimits& limits = {},
-               const StepObserver& observeStep = {}) {
+               const StepObserver& observeStep = {}, milliseconds pumpPause = {}) {
   Observed observed;
   const auto start = Clock::now();
   observed.result = FetchUrlObserved(
       url,
       [&] {
         ++observed.pumps;
+        if (pumpPause > milliseconds(0)) std::this_thread::sleep_for(pumpPause);
         return true;
       },
       limits,
@@ -270,6 +272,8 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
     std::optional<std::size_t> size;  // and holds exactly this many bytes
     bool incomplete;                  // the body ended before the answer's own end
     double atMostSeconds;
+    double atLeastSeconds = 0;
+    milliseconds pumpPause{};  // the time each turn of the pump takes
   } cases[] = {
       {"slow", {}, page.size(), page.size(), false, 10},
       {"chunked", {}, page.size(), page.size(), false, 5},
@@ -281,10 +285,22 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
       // A body of exactly the bound is cut there too: the read stops without asking for more.
       {"big?size=100000", {.maxBody = 100000}, page.size(), 100000, true, 10},
       {"trickle", {.maxReadTime = milliseconds(1500)}, bodyEnd, std::nullopt, true, 6},
+      // The whole body waits before every read, so no read ever waits for data: only the loop's
+      // own look at the clock ends it, near the bound and well before its 300,000 bytes are in
+      // (586 reads at 5 ms a pump take three seconds).
+      {"big?size=300000",
+       {.maxReadTime = milliseconds(1500)},
+       page.size(),
+       std::nullopt,
+       true,
+       2.5,
+       1.45,
+       milliseconds(5)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
-    const Observed got = Fetch(Url(std::string("/scenario/") + c.scenario), c.limits);
+    const Observed got =
+        Fetch(Url(std::string("/scenario/") + c.scenario), c.limits, {}, c.pumpPause);
     const Bytes& body = got.result.body;
     if (c.size) {
       EXPECT_EQ(body.size(), *c.size);
@@ -293,6 +309,7 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
     const int prefix = static_cast<int>(c.pagePrefix);
     EXPECT_EQ(BytesLeft(body, prefix), BytesLeft(page, prefix));
     EXPECT_LE(got.seconds, c.atMostSeconds);
+    EXPECT_GE(got.seconds, c.atLeastSeconds);
     EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
   }
 }
@@ -333,13 +350,22 @@ TEST_F(FetchTest, SaysWhenThePageWasCutOff) {
   }
 }
 
+// The small bounds of the tests of the total bound: 3 s for the whole fetch, 2 s for a wait in
+// which nothing arrives. The answers they read send something every 0.5 s, or a redirect 0.8 s
+// after each request; the idle bound leaves more than a second beside that, because on a loaded
+// machine the service answers a few tenths of a second late now and then, and with 1 s a
+// redirect that late ended the fetch at the idle bound instead.
+constexpr FetchLimits kSmallBounds{.timeout = milliseconds(2000),
+                                   .maxReadTime = milliseconds(3000)};
+// Such a fetch ends within the total bound and one idle bound more, with half a second to spare.
+constexpr double kSmallBoundsAtMostSeconds = 5.5;
+
 // One deadline bounds the whole fetch: connecting, the headers, every redirect and the body.
 // Each answer here sends something more often than the idle bound allows for, so only the total
 // bound can end it, and the fetch must end at it: a given-up send returns at the deadline, and a
-// read waits at most the half second between two bytes (with a second to spare for a loaded
-// machine).
+// read waits at most the half second between two bytes.
 TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
-  const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
+  const FetchLimits limits = kSmallBounds;
   const Bytes page = QuillfenPage();
   struct Case {
     const char* scenario;
@@ -357,17 +383,17 @@ TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
     EXPECT_EQ(body, BytesLeft(page, static_cast<int>(body.size())));
     EXPECT_TRUE(got.result.incomplete);
     EXPECT_GE(got.seconds, 2.9);
-    EXPECT_LE(got.seconds, 4.5);
+    EXPECT_LE(got.seconds, kSmallBoundsAtMostSeconds);
     EXPECT_EQ(got.pumps, static_cast<int>(got.reads.size()));
   }
 }
 
 // Sixteen fetches at once, each of an answer whose headers or redirects go on past the 3-second
-// deadline, each returning at it (with a second and a half to spare for a loaded machine). The
-// WinINet send goes on after its fetch returned, on its thread, which closes the request's handles
-// once the send has returned: each handle once, children first, none before.
+// deadline, each returning near it. The WinINet send goes on after its fetch returned, on its
+// thread, which closes the request's handles once the send has returned: each handle once, children
+// first, none before.
 TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
-  const FetchLimits limits{.timeout = milliseconds(1000), .maxReadTime = milliseconds(3000)};
+  const FetchLimits limits = kSmallBounds;
   AllowParallelFetches(16);
   struct Run {
     const char* scenario;
@@ -395,7 +421,7 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
     EXPECT_TRUE(run.got.result.body.empty());
     EXPECT_TRUE(run.got.result.incomplete);
     EXPECT_GE(run.got.seconds, 2.9);
-    EXPECT_LE(run.got.seconds, 4.5);
+    EXPECT_LE(run.got.seconds, kSmallBoundsAtMostSeconds);
   }
   // The service ends both answers after about 20 seconds, and the sends with them.
   ASSERT_TRUE(SendThreadsEnd(std::chrono::seconds(60)));

@@ -388,27 +388,26 @@ TEST_F(HistoryCliTest, UsageErrors) {
 // to the file (a link too). Usage error, the file untouched.
 TEST_F(HistoryCliTest, NoOutputOntoTheHistory) {
   Write(history, kFixture);
-  fs::create_symlink(history, Path("link.csv"));
+  // A symbolic link where the system makes one (Wine does not), else a hard link.
+  std::error_code linkError;
+  fs::create_symlink(history, Path("link.csv"), linkError);
+  if (linkError) fs::create_hard_link(history, Path("link.csv"), linkError);
+  ASSERT_FALSE(linkError) << linkError.message();
   const struct {
     std::vector<std::string> args;
     std::string outputFile;  // what standard output writes to
     std::string error;
   } cases[] = {
-      {{"--history", "--history-file", history, "--svg", history, "1", "Quillfen"},
-       "",
+      {{"--history", "--history-file", history, "--svg", history, "1", "Quillfen"}, "",
        "--svg names the history file"},
-      {{"--history", "--history-file", history, "--svg", Path("link.csv"), "1", "Quillfen"},
-       "",
+      {{"--history", "--history-file", history, "--svg", Path("link.csv"), "1", "Quillfen"}, "",
        "--svg names the history file"},
       {{"--history", "--history-file", Path("link.csv"), "--svg", Path("./history.csv"), "1",
         "Quillfen"},
-       "",
-       "--svg names the history file"},
-      {{"--history", "--history-file", history, "1", "Quillfen"},
-       history,
+       "", "--svg names the history file"},
+      {{"--history", "--history-file", history, "1", "Quillfen"}, history,
        "standard output or standard error is the history file"},
-      {{"--record", "--history-file", history, "--host", kRefusingHost, "1", "Quillfen"},
-       history,
+      {{"--record", "--history-file", history, "--host", kRefusingHost, "1", "Quillfen"}, history,
        "standard output or standard error is the history file"},
   };
   for (const auto& c : cases) {
@@ -447,7 +446,7 @@ TEST_F(HistoryCliTest, BothJsonOutputsNameTheServerAlike) {
   ASSERT_EQ(lookup.status, 0) << lookup.output.err;
   const CliRun shown = Cli({"--history", "--json", "--history-file", history, "1", "Quillfen"});
   ASSERT_EQ(shown.status, 0) << shown.output.err;
-  for (const std::string key :
+  for (const std::string& key :
        {"\"server\":\"电信一\"", "\"serverName\":\"艾欧尼亚\"", "\"serverIndex\":1,"}) {
     EXPECT_NE(lookup.output.out.find(key), std::string::npos) << key << lookup.output.out;
     EXPECT_NE(shown.output.out.find(key), std::string::npos) << key << shown.output.out;

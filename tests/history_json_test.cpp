@@ -11,7 +11,7 @@ namespace {
 TEST(HistoryJson, NullForWhatWasNotRead) {
   const ServerLabels server{"电信一", "艾欧尼亚", 1};
   std::string lines;
-  for (const HistoryRow& row : ThreeDays("a\"b\\c\n")) lines += HistoryJsonLine(row, server);
+  for (const HistoryRow& row : ThreeDays("a\"b\\c\n")) AppendHistoryJsonLine(lines, row, server);
   EXPECT_EQ(lines,
             "{\"time\":\"2026-12-01T08:00:00Z\",\"server\":\"电信一\",\"serverName\":\"艾欧尼亚\","
             "\"serverIndex\":1,"

@@ -201,7 +201,7 @@ TEST(HistoryReader, FilesSavedAgainBySpreadsheets) {
 
 // A file that is not a history: said, not read as one without rows.
 TEST(HistoryReader, FilesThatAreNotHistories) {
-  for (const std::string file : {std::string("a,b,c\n1,2,3\n"),
+  for (const std::string& file : {std::string("a,b,c\n1,2,3\n"),
                                  std::string("2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n"),
                                  std::string("time,server,name,power\n"),  // columns missing
                                  std::string(kHead) + "x" /* a header, then anything */}) {

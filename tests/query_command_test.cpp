@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/memory_controls.h"
+#include "memory_controls.h"
 #include "encoding/codepage.h"
 #include "local_service.h"
 

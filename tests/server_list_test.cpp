@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/memory_controls.h"
+#include "memory_controls.h"
 #include "encoding/codepage.h"
 #include "regex/regex_matcher.h"
 

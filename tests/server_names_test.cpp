@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "controls/memory_controls.h"
+#include "memory_controls.h"
 #include "encoding/codepage.h"
 #include "servers/server_list.h"
 

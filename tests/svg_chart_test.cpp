@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "history_rows.h"
+#include "history_view/chart_ticks.h"
+#include "history_view/history_clock.h"
 
 namespace pelmora {
 namespace {
@@ -71,6 +74,89 @@ TEST(SvgChart, AnyRowsGiveNumbers) {
     EXPECT_EQ(svg.find("nan"), std::string::npos) << c.label;
     EXPECT_EQ(svg.find("inf"), std::string::npos) << c.label;
   }
+}
+
+// Powers past 2^53 stay numbers; the labels stay short and inside the picture.
+TEST(SvgChart, HugePowers) {
+  std::vector<HistoryRow> rows = ThreeDays("a");
+  rows[0].power = std::int64_t{1} << 62;
+  rows[1].power = (std::int64_t{1} << 62) - 1000;
+  rows[2].power = -(std::int64_t{1} << 61);
+  const std::string svg = ChartOf("艾欧尼亚", {{"a", rows}});
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_NE(svg.find("×10^"), std::string::npos);
+  const std::regex label(R"re(text-anchor="end">(-?\d+)</text>)re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_LE((*it)[1].str().size(), 8u) << (*it)[0];  // a sign and seven digits
+  }
+}
+
+// A long name is shortened in the legend and whole in its series' title; twelve names are told
+// apart by colour and dash.
+TEST(SvgChart, LegendOfManyAndLongNames) {
+  std::vector<std::pair<std::string, std::vector<HistoryRow>>> named;
+  const std::string longName = "A-very-long-player-name-that-runs-on-and-on";
+  for (int k = 0; k < 12; ++k) {
+    const std::string name = k == 0 ? longName : "p" + std::to_string(k);
+    named.emplace_back(name, ThreeDays(name));
+  }
+  const std::string svg = ChartOf("艾欧尼亚", named);
+  EXPECT_NE(svg.find("<title>" + longName + "</title>"), std::string::npos);
+  EXPECT_NE(svg.find("A-very-long-player-name…"), std::string::npos);
+  std::set<std::string> styles;
+  const std::regex series(
+      R"re(<g class="series" stroke="([^"]+)"[^>]*>\n<title>[^<]*</title>\n<polyline ([^>]*))re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), series); it != std::sregex_iterator();
+       ++it) {
+    const std::string attributes = (*it)[2].str();
+    const bool dashed = attributes.find("stroke-dasharray") != std::string::npos;
+    styles.insert((*it)[1].str() + (dashed ? " dashed" : ""));
+  }
+  EXPECT_EQ(styles.size(), 12u);
+  const std::regex x(R"re(<text x="([0-9.]+)")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), x); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_LT(std::stod((*it)[1].str()), 800.0) << (*it)[0];
+  }
+}
+
+// Many rows: the picture keeps one low and one high a pixel column, and stays small.
+TEST(SvgChart, ManyRowsStaySmall) {
+  std::vector<HistoryRow> rows;
+  for (int k = 0; k < 200000; ++k) {
+    rows.push_back(
+        {1262332800 + k * 600LL, "艾欧尼亚", "a", 1000 + (k % 2) * 500, {}, {}, {}, {}, {}, {}});
+  }
+  const std::string svg = ChartOf("艾欧尼亚", {{"a", rows}});
+  EXPECT_LT(svg.size(), 100000u);
+  EXPECT_EQ(Count(svg, "<circle "), 0u);
+  // Every column swings the whole way: the line reaches both powers.
+  EXPECT_GT(Count(svg, ","), 1000u);
+}
+
+#ifndef _WIN32
+// Day ticks fall on local midnight, on both sides of a change to summer time.
+TEST(SvgChart, DayTicksAtLocalMidnight) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  const auto ticks = TimeTicks(1774483200, 1774483200 + 5 * 86400);  // 2026-03-26 .. 03-31
+  for (const TimeTick& tick : ticks) {
+    const LocalTime local = ToLocalTime(tick.time);
+    EXPECT_EQ(local.hour * 60 + local.minute, 0) << tick.label;
+  }
+  EXPECT_GE(ticks.size(), 4u);
+  saved != nullptr ? setenv("TZ", before.c_str(), 1) : unsetenv("TZ");
+  tzset();
+}
+#endif
+
+// Over ten years the labels are years, at most about seven of them.
+TEST(SvgChart, YearsOverADecade) {
+  const auto ticks = TimeTicks(1262332800, 1262332800 + 3653LL * 86400);
+  EXPECT_LE(ticks.size(), 7u);
+  for (const TimeTick& tick : ticks) EXPECT_EQ(tick.label.size(), 4u) << tick.label;
 }
 
 }  // namespace

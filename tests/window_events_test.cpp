@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/memory_controls.h"
+#include "memory_controls.h"
 #include "encoding/codepage.h"
 #include "expected_reports.h"
 #include "local_service.h"

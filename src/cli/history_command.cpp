@@ -21,6 +21,9 @@
 namespace pelmora {
 namespace {
 
+// Output is handed on in pieces of about this size: one write a piece, not one a row.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
 std::string DisplayName(int serverIndex) {
   return GbkToUtf8(ServerDisplayName(serverIndex));
 }
@@ -242,9 +245,15 @@ int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOption
   for (std::size_t n = 0; n < shown.size() && !chartOnOutput; ++n) {
     PlacedRows rows(*reader, scan.names[shown[n]]);
     if (options.json) {
+      std::string lines;
       for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
-        streams.WriteOut(HistoryJsonLine(*row, server));
+        AppendHistoryJsonLine(lines, *row, server);
+        if (lines.size() >= kPieceSize) {
+          streams.WriteOut(lines);
+          lines.clear();
+        }
       }
+      if (!lines.empty()) streams.WriteOut(lines);
     } else {
       if (n > 0) streams.WriteOut("\n");
       WriteHistoryText(query.names[shown[n]], server.displayName, rows, write);

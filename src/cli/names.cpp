@@ -42,17 +42,6 @@ constexpr ByteOrderMark kByteOrderMarks[] = {
     {kUtf8Mark, InputEncoding::kUtf8, "UTF-8 (EF BB BF)"},
 };
 
-bool IsUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* const end = p + bytes.size();
-  while (p < end) {
-    bool valid = false;
-    p += Utf8SequenceLength(p, end, valid);
-    if (!valid) return false;
-  }
-  return true;
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -39,7 +39,8 @@ std::string ReportText(std::string_view name, const PlayerRecord& record, Report
 }
 
 std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecord& r) {
-  JsonLine line;
+  std::string text;
+  JsonLine line(text);
   line.Add("name", GbkToUtf8(name))
       .Add("server", GbkToUtf8(ServerNameForIndex(serverIndex)))
       .Add("serverName", GbkToUtf8(ServerDisplayName(serverIndex)))
@@ -52,7 +53,8 @@ std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecor
       .Add("winsBonus", r.scoreParts.winsBonus)
       .Add("soloRank", r.ranks.soloRank)
       .Add("duoRank", r.ranks.duoRank);
-  return line.Finish();
+  line.Finish();
+  return text;
 }
 
 }  // namespace pelmora

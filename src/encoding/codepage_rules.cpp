@@ -1,5 +1,8 @@
 #include "encoding/codepage_rules.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pelmora {
 
 std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end, bool& valid) {
@@ -49,6 +52,42 @@ std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end,
 std::size_t GbkRejectedLength(const unsigned char* p, const unsigned char* end) {
   if (p[0] >= 0x81 && p[0] <= 0xFE && p + 1 < end && p[1] != 0) return 2;
   return 1;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    // The common two- and three-byte forms, whose every continuation byte is allowed (the
+    // leads E0 and ED narrow their second byte, and are left to the full rules).
+    const auto continues = [&](std::ptrdiff_t k) { return k < end - p && (p[k] & 0xC0) == 0x80; };
+    if (lead >= 0xC2 && lead <= 0xDF && continues(1)) {
+      p += 2;
+      continue;
+    }
+    if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && continues(1) &&
+        continues(2)) {
+      p += 3;
+      continue;
+    }
+    bool valid = false;
+    p += Utf8SequenceLength(p, end, valid);
+    if (!valid) return false;
+  }
+  return true;
 }
 
 }  // namespace pelmora

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace pelmora {
 
@@ -12,6 +13,10 @@ namespace pelmora {
 // from the second byte on), ED A0 is two (a surrogate), F4 90 is two (beyond U+10FFFF), a lone
 // lead or continuation byte is one. valid tells which of the two it was.
 std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end, bool& valid);
+
+// Whether the bytes are UTF-8 throughout (each sequence valid as Utf8SequenceLength judges it).
+// Runs of ASCII are passed eight bytes at a time.
+bool IsUtf8(std::string_view bytes);
 
 // The number of bytes a GBK converter takes for the unconvertible byte at p (p < end): a lead
 // byte 0x81..0xFE takes the byte after it along unless there is none or it is zero, as kernel32

@@ -49,9 +49,18 @@ std::string Xml(std::string_view utf8, XmlPlace place) {
 
 std::string JsonString(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size() + 2);
+  AppendJsonString(out, utf8);
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
-  for (const char c : utf8) {
+  std::size_t plain = 0;  // the start of the bytes not yet written, which need no escape
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(utf8, plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -69,15 +78,11 @@ std::string JsonString(std::string_view utf8) {
         out += "\\t";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          AppendHexEscape(out, "\\u00", static_cast<unsigned char>(c), DigitCase::kLower);
-        } else {
-          out += c;
-        }
+        AppendHexEscape(out, "\\u00", c, DigitCase::kLower);
     }
   }
+  out.append(utf8, plain);
   out += '"';
-  return out;
 }
 
 std::string XmlText(std::string_view utf8) {

@@ -12,6 +12,8 @@ namespace pelmora {
 // A JSON string with its quotes: `a"b` + LF -> "a\"b\n". Quote, backslash, LF, CR and TAB take
 // their short escapes, other control bytes \u00XX; everything else passes as it is.
 std::string JsonString(std::string_view utf8);
+// The same, appended to `out`.
+void AppendJsonString(std::string& out, std::string_view utf8);
 
 // XML character data: `a<b & c` -> `a&lt;b &amp; c`. Control characters XML 1.0 cannot hold
 // become U+FFFD; TAB, LF and CR pass.

@@ -1,16 +1,15 @@
-// One JSON object on one line, built key by key: the one writer of every JSON output, so a key
-// is written the same way wherever it appears.
+// One JSON object on one line, built key by key and appended to a text: the one writer of every
+// JSON output, so a key is written the same way wherever it appears.
 //
-//   JsonLine line;
-//   line.Add("name", "Quillfen").Add("power", 1368).AddOptional("likes", std::nullopt);
-//   line.Finish()  // {"name":"Quillfen","power":1368,"likes":null} and a line feed
+//   std::string out;
+//   JsonLine(out).Add("name", "Quillfen").Add("power", 1368).AddOptional("likes", {}).Finish();
+//   // out: {"name":"Quillfen","power":1368,"likes":null} and a line feed
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "encoding/escaping.h"
 
@@ -18,39 +17,50 @@ namespace pelmora {
 
 class JsonLine {
  public:
+  // Appends to `out`, which must outlive the line.
+  explicit JsonLine(std::string& out) : out_(out) {}
+
   // A string value, UTF-8.
   JsonLine& Add(std::string_view key, std::string_view value) {
-    return Raw(key, JsonString(value));
+    Key(key);
+    AppendJsonString(out_, value);
+    return *this;
   }
   JsonLine& Add(std::string_view key, const char* value) {
     return Add(key, std::string_view(value));
   }
   JsonLine& Add(std::string_view key, std::int64_t value) {
-    return Raw(key, std::to_string(value));
+    Key(key);
+    out_ += std::to_string(value);
+    return *this;
   }
-  JsonLine& Add(std::string_view key, int value) { return Raw(key, std::to_string(value)); }
+  JsonLine& Add(std::string_view key, int value) { return Add(key, std::int64_t{value}); }
   // A number, or null when absent.
   JsonLine& AddOptional(std::string_view key, const std::optional<int>& value) {
-    return Raw(key, value ? std::to_string(*value) : "null");
+    return value ? Add(key, *value) : Raw(key, "null");
   }
   // A value already written as JSON (a number read from a page as digits).
   JsonLine& Raw(std::string_view key, std::string_view json) {
-    text_ += text_.empty() ? '{' : ',';
-    text_ += '"';
-    text_ += key;
-    text_ += "\":";
-    text_ += json;
+    Key(key);
+    out_ += json;
     return *this;
   }
-  // The object and its line feed.
-  std::string Finish() {
-    if (text_.empty()) text_ += '{';
-    text_ += "}\n";
-    return std::move(text_);
+  // Closes the object and ends the line.
+  void Finish() {
+    if (empty_) out_ += '{';
+    out_ += "}\n";
   }
 
  private:
-  std::string text_;
+  void Key(std::string_view key) {
+    out_ += empty_ ? '{' : ',';
+    empty_ = false;
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+  }
+  std::string& out_;
+  bool empty_ = true;
 };
 
 }  // namespace pelmora

@@ -1,6 +1,7 @@
 #include "history/csv_fields.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pelmora {
 namespace {
@@ -22,19 +23,35 @@ bool LooksLikeRecordStart(std::string_view data, std::size_t at) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record) {
-  std::vector<std::string> fields(1);
+bool CsvSplitter::Split(std::string_view record) {
+  fields_.clear();
+  if (std::memchr(record.data(), '"', record.size()) == nullptr) {
+    // No quote: the fields are what lies between the commas.
+    std::size_t start = 0;
+    while (true) {
+      const void* comma = std::memchr(record.data() + start, ',', record.size() - start);
+      if (comma == nullptr) break;
+      const auto end = static_cast<std::size_t>(static_cast<const char*>(comma) - record.data());
+      fields_.push_back(record.substr(start, end - start));
+      start = end + 1;
+    }
+    fields_.push_back(record.substr(start));
+    return true;
+  }
+  // A quoted field's text, its doubled quotes undone, goes into unquoted_, made large enough
+  // beforehand that the views into it stay put.
+  unquoted_.clear();
+  unquoted_.reserve(record.size());
   std::size_t i = 0;
-  while (i < record.size()) {
-    std::string& field = fields.back();
-    if (record[i] == '"' && field.empty()) {
-      // A quoted field: up to the quote that is not doubled, which must end the field.
+  while (true) {
+    if (i < record.size() && record[i] == '"') {
+      const std::size_t begin = unquoted_.size();
       bool closed = false;
       for (++i; i < record.size(); ++i) {
         if (record[i] != '"') {
-          field += record[i];
+          unquoted_ += record[i];
         } else if (i + 1 < record.size() && record[i + 1] == '"') {
-          field += '"';
+          unquoted_ += '"';
           ++i;
         } else {
           closed = true;
@@ -42,20 +59,25 @@ std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record) 
           break;
         }
       }
-      if (!closed || (i < record.size() && record[i] != ',')) return std::nullopt;
+      if (!closed || (i < record.size() && record[i] != ',')) return false;
+      fields_.push_back(std::string_view(unquoted_).substr(begin));
     } else {
       const std::size_t end = std::min(record.find(',', i), record.size());
       const std::string_view plain = record.substr(i, end - i);
-      if (plain.find('"') != std::string_view::npos) return std::nullopt;
-      field.assign(plain);
+      if (plain.find('"') != std::string_view::npos) return false;
+      fields_.push_back(plain);
       i = end;
     }
-    if (i < record.size()) {  // at a comma: another field follows
-      fields.emplace_back();
-      ++i;
-    }
+    if (i >= record.size()) break;
+    ++i;  // at a comma: another field follows
   }
-  return fields;
+  return true;
+}
+
+std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record) {
+  CsvSplitter splitter;
+  if (!splitter.Split(record)) return std::nullopt;
+  return std::vector<std::string>(splitter.fields().begin(), splitter.fields().end());
 }
 
 RecordSpan FindRecordEnd(std::string_view data, std::size_t start, bool atEnd) {

@@ -14,6 +14,20 @@ namespace pelmora {
 // of place (text after a closing quote, a field left open): `a,"b,""c"""` -> a | b,"c".
 std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record);
 
+// The same, for records one after another without copying: the fields are views into the
+// record, or, for a quoted field, into the splitter's own buffer; they stay valid until the next
+// Split. Reused, it allocates nothing once it has seen the longest record.
+class CsvSplitter {
+ public:
+  // False when a quote is out of place.
+  [[nodiscard]] bool Split(std::string_view record);
+  const std::vector<std::string_view>& fields() const { return fields_; }
+
+ private:
+  std::vector<std::string_view> fields_;
+  std::string unquoted_;
+};
+
 struct RecordSpan {
   bool complete = false;       // false: the data ends before the record does
   std::size_t contentEnd = 0;  // before its line end

@@ -23,8 +23,9 @@ std::string HistoryAppendPrefix(std::size_t size, char last) {
 bool StartsWithHistoryHeader(std::string_view head) {
   if (head.starts_with(kHistoryByteOrderMark)) head.remove_prefix(kHistoryByteOrderMark.size());
   const RecordSpan span = FindRecordEnd(head, 0, true);
-  const auto fields = SplitCsvRecord(head.substr(0, span.contentEnd));
-  return fields && ReadHistoryHeader(*fields).has_value();
+  CsvSplitter fields;
+  return fields.Split(head.substr(0, span.contentEnd)) &&
+         ReadHistoryHeader(fields.fields()).has_value();
 }
 
 std::optional<std::string> XdgStateHistoryPath(const char* stateHome, const char* home) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "history/csv_fields.h"
 #include "history/history_file.h"
 #include "history/history_row.h"
 
@@ -93,9 +94,11 @@ class HistoryRowReader {
   std::string name_;  // the file's, for messages
   std::string window_;
   std::uint64_t windowStart_ = 0;
+  CsvSplitter splitter_;
 };
 
 // The row a record's bytes hold, or nothing: the bytes as UTF-8, or as GBK where they are not.
-std::optional<HistoryRow> RowOfRecord(std::string_view record, const HistoryLayout& layout);
+std::optional<HistoryRow> RowOfRecord(std::string_view record, const HistoryLayout& layout,
+                                      CsvSplitter& splitter);
 
 }  // namespace pelmora

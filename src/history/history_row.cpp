@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 
+#include "encoding/codepage.h"
+#include "encoding/codepage_rules.h"
 #include "encoding/escaping.h"
 #include "history/csv_fields.h"
 #include "history/history_columns.h"
@@ -182,7 +184,7 @@ std::string HistoryLine(const HistoryRow& row) {
   return line;
 }
 
-std::optional<HistoryLayout> ReadHistoryHeader(const std::vector<std::string>& fields) {
+std::optional<HistoryLayout> ReadHistoryHeader(const std::vector<std::string_view>& fields) {
   HistoryLayout layout;
   layout.fieldCount = fields.size();
   std::array<bool, kHistoryColumnCount> found{};
@@ -199,10 +201,10 @@ std::optional<HistoryLayout> ReadHistoryHeader(const std::vector<std::string>& f
   return layout;
 }
 
-std::optional<HistoryRow> RowFromFields(const std::vector<std::string>& fields,
+std::optional<HistoryRow> RowFromFields(const std::vector<std::string_view>& fields,
                                         const HistoryLayout& layout) {
   if (fields.size() != layout.fieldCount) return std::nullopt;
-  const auto field = [&](HistoryColumn column) -> const std::string& {
+  const auto field = [&](HistoryColumn column) -> std::string_view {
     return fields[layout.field[static_cast<std::size_t>(column)]];
   };
   const auto time = ParseUtcTime(field(HistoryColumn::kTime));
@@ -210,9 +212,18 @@ std::optional<HistoryRow> RowFromFields(const std::vector<std::string>& fields,
   if (!time || !power) return std::nullopt;
   HistoryRow row;
   row.time = *time;
-  row.server = field(HistoryColumn::kServer);
-  row.name = NameFromStored(field(HistoryColumn::kName));
   row.power = *power;
+  // Only these two fields may hold more than ASCII; a line whose text in them is not UTF-8 was
+  // saved as GBK (its commas and quotes are the same bytes either way).
+  const std::string_view server = field(HistoryColumn::kServer);
+  const std::string_view name = NameFromStored(field(HistoryColumn::kName));
+  if (IsUtf8(server) && IsUtf8(name)) {
+    row.server = server;
+    row.name = name;
+  } else {
+    row.server = GbkToUtf8(server);
+    row.name = GbkToUtf8(name);
+  }
   for (std::size_t c = 0; c < kHistoryColumnCount; ++c) {
     const HistoryColumnInfo& column = kHistoryColumns[c];
     if (column.number != nullptr && !ReadOptionalInt(fields[layout.field[c]], row.*column.number)) {
@@ -223,9 +234,9 @@ std::optional<HistoryRow> RowFromFields(const std::vector<std::string>& fields,
 }
 
 std::optional<HistoryRow> ParseHistoryRecord(std::string_view record) {
-  const auto fields = SplitCsvRecord(record);
-  if (!fields) return std::nullopt;
-  return RowFromFields(*fields, HistoryLayout{});
+  CsvSplitter splitter;
+  if (!splitter.Split(record)) return std::nullopt;
+  return RowFromFields(splitter.fields(), HistoryLayout{});
 }
 
 }  // namespace pelmora

@@ -65,12 +65,12 @@ struct HistoryLayout {
 
 // The layout a header's fields give, or nothing when a column is missing or named twice (not a
 // history file of ours). Names are compared without surrounding spaces, case ignored.
-std::optional<HistoryLayout> ReadHistoryHeader(const std::vector<std::string>& fields);
+std::optional<HistoryLayout> ReadHistoryHeader(const std::vector<std::string_view>& fields);
 
 // The row the fields of a record hold, or nothing when it is not a valid row: fewer or more
 // fields than the header, a time or a power that does not parse, a number field that is neither
-// empty nor a whole number.
-std::optional<HistoryRow> RowFromFields(const std::vector<std::string>& fields,
+// empty nor a whole number. The server and the name are UTF-8, or GBK where they are not.
+std::optional<HistoryRow> RowFromFields(const std::vector<std::string_view>& fields,
                                         const HistoryLayout& layout);
 
 // The row of one record (without its line end) in the columns' own order.

@@ -152,11 +152,16 @@ std::string Label(const LocalTime& t, Unit unit) {
 
 }  // namespace
 
-std::vector<PowerTick> PowerTicks(std::int64_t lowest, std::int64_t highest) {
+PowerTicks PowerTicksOf(std::int64_t lowest, std::int64_t highest) {
+  constexpr int kMostDigits = 6;
   const Wide span = std::max<Wide>(1, static_cast<Wide>(highest) - lowest);
   const long double rough = static_cast<long double>(span) / chart::kPowerTicks;
   Wide magnitude = 1;
-  while (static_cast<long double>(magnitude) * 10 <= rough) magnitude *= 10;
+  int magnitudeDigits = 0;
+  while (static_cast<long double>(magnitude) * 10 <= rough) {
+    magnitude *= 10;
+    ++magnitudeDigits;
+  }
   Wide step = magnitude;
   for (const int factor : {1, 2, 5, 10}) {
     step = factor * magnitude;
@@ -168,11 +173,17 @@ std::vector<PowerTick> PowerTicks(std::int64_t lowest, std::int64_t highest) {
     first -= step;
     last += step;
   }
-  std::vector<PowerTick> ticks;
+  // Every tick is a whole multiple of the magnitude, so dividing by no more than it is exact.
+  const Wide widest = std::max(first < 0 ? -first : first, last < 0 ? -last : last);
+  const int digits = static_cast<int>(WideText(widest).size());
+  PowerTicks result;
+  result.exponent = std::min(magnitudeDigits, std::max(0, digits - kMostDigits)) / 3 * 3;
+  Wide scale = 1;
+  for (int k = 0; k < result.exponent; ++k) scale *= 10;
   for (Wide tick = first; tick <= last; tick += step) {
-    ticks.push_back({static_cast<long double>(tick), WideText(tick)});
+    result.ticks.push_back({static_cast<long double>(tick), WideText(tick / scale)});
   }
-  return ticks;
+  return result;
 }
 
 std::vector<TimeTick> TimeTicks(std::int64_t low, std::int64_t high) {

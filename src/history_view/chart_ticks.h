@@ -14,9 +14,16 @@ struct PowerTick {
   std::string label;
 };
 
+struct PowerTicks {
+  std::vector<PowerTick> ticks;
+  // The labels are the values over 10 to this power (a multiple of 3), so that no label is
+  // longer than about six digits: the axis says "×10^12".
+  int exponent = 0;
+};
+
 // About five ticks covering lowest..highest, the first at or below it and the last at or above;
 // at least two.
-std::vector<PowerTick> PowerTicks(std::int64_t lowest, std::int64_t highest);
+PowerTicks PowerTicksOf(std::int64_t lowest, std::int64_t highest);
 
 struct TimeTick {
   std::int64_t time;  // UTC seconds

@@ -46,6 +46,9 @@ std::pair<std::size_t, int> CharacterAt(std::string_view utf8, std::size_t i) {
 }  // namespace
 
 int DisplayWidth(std::string_view utf8) {
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
+    return static_cast<int>(utf8.size());
+  }
   int width = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto [length, columns] = CharacterAt(utf8, i);

@@ -5,8 +5,8 @@
 
 namespace pelmora {
 
-std::string HistoryJsonLine(const HistoryRow& row, const ServerLabels& server) {
-  JsonLine line;
+void AppendHistoryJsonLine(std::string& out, const HistoryRow& row, const ServerLabels& server) {
+  JsonLine line(out);
   line.Add(ColumnInfo(HistoryColumn::kTime).jsonKey, UtcTimeText(row.time))
       .Add("server", server.value)
       .Add(ColumnInfo(HistoryColumn::kServer).jsonKey, server.displayName)
@@ -16,7 +16,7 @@ std::string HistoryJsonLine(const HistoryRow& row, const ServerLabels& server) {
   for (const HistoryColumnInfo& column : kHistoryColumns) {
     if (column.number != nullptr) line.AddOptional(column.jsonKey, row.*column.number);
   }
-  return line.Finish();
+  line.Finish();
 }
 
 }  // namespace pelmora

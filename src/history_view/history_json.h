@@ -17,8 +17,9 @@ struct ServerLabels {
   int index = 0;
 };
 
-// A line: time (as in the file), server, serverName, serverIndex, name, power, likes, baseScore,
-// winRateBonus, winsBonus, soloRank, duoRank; null for what a power-only lookup did not read.
-std::string HistoryJsonLine(const HistoryRow& row, const ServerLabels& server);
+// Appends a line: time (as in the file), server, serverName, serverIndex, name, power, likes,
+// baseScore, winRateBonus, winsBonus, soloRank, duoRank; null for what a power-only lookup did not
+// read.
+void AppendHistoryJsonLine(std::string& out, const HistoryRow& row, const ServerLabels& server);
 
 }  // namespace pelmora

@@ -30,11 +30,6 @@ constexpr std::size_t kLikes = 0;
 constexpr std::size_t kSoloRank = 4;
 constexpr std::size_t kDuoRank = 5;
 
-std::string Padded(std::string_view text, int width, Align align) {
-  const std::string fill(static_cast<std::size_t>(std::max(0, width - DisplayWidth(text))), ' ');
-  return align == Align::kLeft ? std::string(text) + fill : fill + std::string(text);
-}
-
 std::string Number(const std::optional<int>& value) {
   return value ? std::to_string(*value) : std::string();
 }
@@ -64,14 +59,19 @@ std::array<int, kColumns> ColumnWidths(const Cells& heading, const NameRows& fig
   return widths;
 }
 
-std::string Line(const Cells& cells, const std::array<int, kColumns>& widths) {
-  std::string line;
+// Appends the cells as one line, each padded to its column, without spaces at the end.
+void AppendLine(std::string& out, const Cells& cells, const std::array<int, kColumns>& widths) {
+  const std::size_t start = out.size();
   for (std::size_t c = 0; c < kColumns; ++c) {
-    if (c > 0) line += "  ";
-    line += Padded(cells[c], widths[c], kAlign[c]);
+    if (c > 0) out.append(2, ' ');
+    const auto fill = static_cast<std::size_t>(std::max(0, widths[c] - DisplayWidth(cells[c])));
+    if (kAlign[c] == Align::kRight) out.append(fill, ' ');
+    out += cells[c];
+    if (kAlign[c] == Align::kLeft) out.append(fill, ' ');
   }
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line + "\n";
+  const std::size_t end = out.find_last_not_of(' ');
+  out.resize(end == std::string::npos || end < start ? start : end + 1);
+  out += '\n';
 }
 
 }  // namespace
@@ -84,15 +84,18 @@ void WriteHistoryText(std::string_view name, std::string_view server, RowStream&
                          Translate("likes"), Translate("solo"),  Translate("duo")};
   const NameRows& figures = rows.Figures();
   const std::array<int, kColumns> widths = ColumnWidths(heading, figures);
-  std::string out = std::string(name) + " · " + std::string(server) + "\n" + Line(heading, widths);
+  std::string out = std::string(name) + " · " + std::string(server) + "\n";
+  AppendLine(out, heading, widths);
   Sparkline sparkline(figures.places.size(), kSparklineWidth);
   std::optional<std::int64_t> first;
   std::int64_t last = 0;
+  LocalClock clock;
   for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
-    out += Line({LocalMinuteText(row->time), std::to_string(row->power),
-                 first ? Change(row->power - last) : std::string(), Number(row->likes),
-                 Number(row->soloRank), Number(row->duoRank)},
-                widths);
+    AppendLine(out,
+               {clock.MinuteText(row->time), std::to_string(row->power),
+                first ? Change(row->power - last) : std::string(), Number(row->likes),
+                Number(row->soloRank), Number(row->duoRank)},
+               widths);
     if (!first) first = row->power;
     last = row->power;
     sparkline.Add(row->power);

@@ -49,9 +49,9 @@ double LabelInside(double x, std::string_view text) {
   return std::clamp(x, half, chart::kWidth - half);
 }
 
-std::string PowerAxisMarkup(const std::vector<PowerTick>& ticks, const PowerAxis& axis) {
+std::string PowerAxisMarkup(const PowerTicks& ticks, const PowerAxis& axis) {
   std::string out;
-  for (const PowerTick& tick : ticks) {
+  for (const PowerTick& tick : ticks.ticks) {
     const double y = axis.Y(tick.value);
     out += SvgElement("line")
                .Attr("x1", kPlotLeft)
@@ -72,6 +72,14 @@ std::string PowerAxisMarkup(const std::vector<PowerTick>& ticks, const PowerAxis
              .Attr("transform", "translate(16 " + middle + ") rotate(-90)")
              .Attr("text-anchor", "middle")
              .With("战斗力");
+  if (ticks.exponent != 0) {
+    // The labels are in units of 10^exponent: said once, above them.
+    out += SvgElement("text")
+               .Attr("x", kPlotLeft - 8)
+               .Attr("y", kPlotTop - 10)
+               .Attr("text-anchor", "end")
+               .With("×10^" + std::to_string(ticks.exponent));
+  }
   return SvgElement("g").Attr("class", "power-axis").With("\n" + out);
 }
 
@@ -178,8 +186,8 @@ std::string LegendMarkup(const std::vector<ChartSeries>& series) {
 std::string PowerChartSvg(std::string_view server, const ChartSpan& span,
                           const std::vector<ChartSeries>& series) {
   const TimeAxis times = TimeAxis::Of(span);
-  const std::vector<PowerTick> ticks = PowerTicks(span.lowestPower, span.highestPower);
-  const PowerAxis powers{ticks.front().value, ticks.back().value};
+  const PowerTicks ticks = PowerTicksOf(span.lowestPower, span.highestPower);
+  const PowerAxis powers{ticks.ticks.front().value, ticks.ticks.back().value};
   const std::string title = XmlText("战斗力 · " + std::string(server));
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   std::string body = SvgElement("title").With(title);

@@ -11,6 +11,7 @@
 
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
+#include "win/wide_text.h"
 
 namespace pelmora::win32_window {
 
@@ -25,11 +26,6 @@ constexpr int ControlId(Control control) {
 
 inline const wchar_t* Wide(const std::u16string& s) {
   return reinterpret_cast<const wchar_t*>(s.c_str());
-}
-
-inline std::wstring WideOfUtf8(std::string_view utf8) {
-  const std::u16string text = Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
 }
 
 // The text of a window or control, as it holds it.

@@ -8,16 +8,12 @@
 #include "controls/window_layout.h"
 #include "encoding/codepage.h"
 #include "query/report.h"
+#include "win/wide_text.h"
 #include "window/font_fallback.h"
 
 namespace pelmora {
 
 namespace {
-
-std::wstring WideOfUtf8(std::string_view utf8) {
-  const std::u16string text = Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
 
 std::wstring WideOf(std::string_view gbk) {
   const std::u16string text = GbkToUtf16(gbk);

@@ -1,6 +1,5 @@
-// The controls held in memory: the window's stand-in where there is no window. The CLI fills a
-// server box with it; tests also read the message log and hook the message pump to act "during"
-// a page read.
+// The controls held in memory: the window's stand-in in tests, which also read the message log
+// and hook the message pump to act "during" a page read.
 #pragma once
 
 #include <functional>

@@ -1,0 +1,206 @@
+// The scan of the history file behind ScanHistory: which records hold an asked name, and what
+// is kept of their rows. Implementation details of history_reader.cpp, in a header of their own
+// to keep each file to one concern.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/codepage.h"
+#include "history/csv_fields.h"
+#include "history/history_columns.h"
+#include "history/history_reader.h"
+#include "text/byte_search.h"
+
+namespace pelmora {
+
+// The bytes an asked name shows in a record: as a field holds it (a quote doubled when quoted,
+// which a search for the bare name would miss), in UTF-8 and in GBK.
+inline std::vector<std::string> HistoryNeedles(const std::string& name) {
+  std::string field;
+  for (const char c : name) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  std::vector<std::string> needles = {field};
+  const Text gbk = Utf8ToGbk(field);
+  if (gbk != field && GbkToUtf8(gbk) == field) needles.push_back(gbk);
+  return needles;
+}
+
+inline std::size_t NumberLength(std::optional<int> value) {
+  return value ? std::to_string(*value).size() : 0;
+}
+
+inline std::uint64_t Distance(std::int64_t a, std::int64_t b) {
+  return a > b ? static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)
+               : static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+}
+
+class HistoryScanner {
+ public:
+  HistoryScanner(const HistoryQuery& query, const HistoryLayout& layout, char lineEnd)
+      : query_(query), lineEnd_(lineEnd) {
+    scan_.layout = layout;
+    scan_.names.resize(query.names.size());
+    lastPower_.resize(query.names.size());
+    inOrder_.assign(query.names.size(), true);
+    for (const std::string& name : query.names) {
+      for (std::string& needle : HistoryNeedles(name)) {
+        if (needle.empty()) anyRecord_ = true;
+        if (std::find(needles_.begin(), needles_.end(), needle) == needles_.end()) {
+          needles_.push_back(std::move(needle));
+        }
+      }
+    }
+  }
+
+  // Handles the records in `data`, which starts a record at file offset `base`; `atEnd` when
+  // nothing follows it. How many of its bytes are done with: the rest starts a record and is
+  // given again, with what follows it.
+  std::size_t Take(std::string_view data, std::uint64_t base, bool atEnd) {
+    // Without a quote, records are lines; only those that hold a needle are looked at.
+    if (!anyRecord_ && lineEnd_ == '\n' && std::memchr(data.data(), '"', data.size()) == nullptr) {
+      return TakeLines(data, base, atEnd);
+    }
+    return TakeRecords(data, base, atEnd);
+  }
+
+  HistoryScan Result() {
+    for (std::size_t k = 0; k < scan_.names.size(); ++k) {
+      NameRows& rows = scan_.names[k];
+      if (!inOrder_[k]) {
+        // In time order, equal times in file order: the offset breaks the tie.
+        std::sort(rows.places.begin(), rows.places.end(), [](const RowPlace& a, const RowPlace& b) {
+          return a.time != b.time ? a.time < b.time : a.spot < b.spot;
+        });
+        rows.largestStep = Distance(rows.highestPower, rows.lowestPower);
+      }
+    }
+    return std::move(scan_);
+  }
+
+  const std::vector<std::uint64_t>& skippedOffsets() const { return skippedOffsets_; }
+
+ private:
+  std::size_t TakeLines(std::string_view data, std::uint64_t base, bool atEnd) {
+    std::size_t whole = data.size();
+    if (!atEnd) {
+      const std::size_t lastBreak = FindLastByte(data, '\n', 0, data.size());
+      whole = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    }
+    const std::string_view lines = data.substr(0, whole);
+    starts_.clear();
+    for (const std::string& needle : needles_) {
+      std::size_t from = 0;
+      std::size_t lastHit = 0;
+      std::size_t lastStart = 0;
+      while (true) {
+        const std::size_t at = FindBytes(lines, needle, from);
+        if (at == std::string_view::npos) break;
+        // Searched back only to the hit before, so each byte is looked at once.
+        const std::size_t lineBreak = FindLastByte(lines, '\n', lastHit, at);
+        const std::size_t start = lineBreak == std::string_view::npos ? lastStart : lineBreak + 1;
+        lastHit = at;
+        lastStart = start;
+        starts_.push_back(start);
+        const void* end = std::memchr(lines.data() + at, '\n', lines.size() - at);
+        from = end == nullptr ? lines.size() : static_cast<const char*>(end) - lines.data() + 1;
+      }
+    }
+    std::sort(starts_.begin(), starts_.end());
+    starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+    for (const std::size_t start : starts_) {
+      const void* end = std::memchr(lines.data() + start, '\n', lines.size() - start);
+      std::size_t contentEnd =
+          end == nullptr ? lines.size() : static_cast<const char*>(end) - lines.data();
+      if (contentEnd > start && lines[contentEnd - 1] == '\r') --contentEnd;
+      Handle(lines.substr(start, contentEnd - start), base + start);
+    }
+    return whole;
+  }
+
+  std::size_t TakeRecords(std::string_view data, std::uint64_t base, bool atEnd) {
+    std::size_t start = 0;
+    while (start < data.size()) {
+      const RecordSpan span = FindRecordEnd(data, start, atEnd);
+      if (!span.complete) return start;
+      const std::string_view record = data.substr(start, span.contentEnd - start);
+      if (anyRecord_ || std::any_of(needles_.begin(), needles_.end(), [&](const auto& needle) {
+            return FindBytes(record, needle, 0) != std::string_view::npos;
+          })) {
+        Handle(record, base + start);
+      }
+      start = span.next;
+    }
+    return start;
+  }
+
+  void Handle(std::string_view record, std::uint64_t offset) {
+    if (record.empty()) return;
+    const bool split = splitter_.Split(record);
+    const auto row = split ? RowFromFields(splitter_.fields(), scan_.layout) : std::nullopt;
+    const std::vector<std::string_view>* fields = split ? &splitter_.fields() : nullptr;
+    for (std::size_t k = 0; k < query_.names.size(); ++k) {
+      if (row) {
+        if (row->server != query_.server || row->name != query_.names[k]) continue;
+        if (record.size() > kLongestHistoryRecord) {
+          Skipped(offset);
+          return;
+        }
+        Add(k, *row, offset, record.size());
+        continue;
+      }
+      // Not a row: counted when it was meant as one of this name's, or cannot be told apart.
+      if (fields == nullptr || Meant(*fields, k)) {
+        Skipped(offset);
+        return;
+      }
+    }
+  }
+
+  bool Meant(const std::vector<std::string_view>& fields, std::size_t k) const {
+    const auto field = [&](HistoryColumn column) -> std::string_view {
+      const std::size_t at = scan_.layout.field[static_cast<std::size_t>(column)];
+      return at < fields.size() ? fields[at] : std::string_view();
+    };
+    return field(HistoryColumn::kServer) == query_.server &&
+           NameFromStored(field(HistoryColumn::kName)) == query_.names[k];
+  }
+
+  void Skipped(std::uint64_t offset) {
+    ++scan_.skippedLines;
+    if (skippedOffsets_.size() < kListedSkippedLines) skippedOffsets_.push_back(offset);
+  }
+
+  void Add(std::size_t k, const HistoryRow& row, std::uint64_t offset, std::size_t length) {
+    if (row.time < query_.since || row.time >= query_.until) return;
+    NameRows& rows = scan_.names[k];
+    std::optional<std::int64_t> previous;
+    if (!rows.places.empty()) {
+      if (row.time < rows.places.back().time) inOrder_[k] = false;
+      previous = lastPower_[k];
+    }
+    CountIntoFigures(rows, row, previous);
+    lastPower_[k] = row.power;
+    rows.places.push_back({row.time, offset << kRecordLengthBits | length});
+  }
+
+  const HistoryQuery& query_;
+  char lineEnd_;  // '\n' (LF or CR LF) or '\r' (CR alone)
+  HistoryScan scan_;
+  std::vector<std::string> needles_;
+  bool anyRecord_ = false;  // an empty name: every record must be looked at
+  std::vector<std::int64_t> lastPower_;
+  std::vector<bool> inOrder_;
+  std::vector<std::size_t> starts_;
+  CsvSplitter splitter_;
+  std::vector<std::uint64_t> skippedOffsets_;
+};
+
+}  // namespace pelmora
