@@ -1,16 +1,23 @@
-# pelmora-cli's usage text, src/cli/usage.txt, is the one source of what --help prints, of the
-# manual page's SYNOPSIS and of the usage in the Windows ZIP's README.txt.
-# pelmora_usage_text() reads it (and makes CMake run again when it changes) and sets:
+# pelmora-cli's usage text, src/cli/usage.txt (in English) and src/cli/usage.LANGUAGE.txt (in
+# another language: usage.zh_CN.txt), is the one source of what --help prints in that language, of
+# the manual page's SYNOPSIS and of the usage in the Windows ZIP's README.txt.
+# pelmora_usage_text([LANGUAGE]) reads one (and makes CMake run again when it changes) and sets:
 #   PELMORA_USAGE         the text as it is, "\n" line ends
 #   PELMORA_USAGE_README  the text with each line indented by four spaces and CR LF line ends,
 #                         for README.txt
 #   PELMORA_USAGE_ROFF    the synopsis (the lines before the first empty one) as roff: one text
 #                         line a command, options and the program in bold, the values they take
 #                         (HOST, N, SERVER, ...) in italics, ".br" between two commands
-set(PELMORA_USAGE_FILE ${CMAKE_CURRENT_LIST_DIR}/../src/cli/usage.txt)
-cmake_path(NORMAL_PATH PELMORA_USAGE_FILE)
+#   PELMORA_USAGE_FILE    the file read
+set(PELMORA_USAGE_FOLDER ${CMAKE_CURRENT_LIST_DIR}/../src/cli/)
+cmake_path(NORMAL_PATH PELMORA_USAGE_FOLDER)
 
 macro(pelmora_usage_text)
+  if(${ARGC} GREATER 0)
+    set(PELMORA_USAGE_FILE ${PELMORA_USAGE_FOLDER}usage.${ARGV0}.txt)
+  else()
+    set(PELMORA_USAGE_FILE ${PELMORA_USAGE_FOLDER}usage.txt)
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_USAGE_FILE})
   file(READ ${PELMORA_USAGE_FILE} PELMORA_USAGE)
   string(REPLACE "\r\n" "\n" PELMORA_USAGE "${PELMORA_USAGE}")
@@ -22,7 +29,8 @@ macro(pelmora_usage_text)
 
   string(FIND "${PELMORA_USAGE}" "\n\n" _synopsis_end)
   string(SUBSTRING "${PELMORA_USAGE}" 0 ${_synopsis_end} _roff)
-  string(REGEX REPLACE "^usage: +" "" _roff "${_roff}")
+  # The first line's label ("usage: ", "用法：") is no part of the synopsis.
+  string(REGEX REPLACE "^[^\n]*pelmora-cli" "pelmora-cli" _roff "${_roff}")
   # A line that names the program starts another command; any other continues the one before.
   string(REGEX REPLACE "\n +pelmora-cli" "\n.br\npelmora-cli" _roff "${_roff}")
   string(REGEX REPLACE "\n +" "\n" _roff "${_roff}")

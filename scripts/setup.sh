@@ -11,6 +11,9 @@
 # (scripts/wine-fonts.sh), fonts-wine Wine's own (Marlett draws the caption buttons);
 # fonts-droid-fallback, a CJK font without Latin letters that ghostscript's library brings onto
 # many machines, is installed so the window tests run where a missing face falls back to it.
+# gettext compiles pelmora-cli's message catalogs (msgfmt) and checks them (xgettext, msgmerge);
+# locales with the zh_CN.UTF-8 and en_US.UTF-8 locales generated lets the tests run pelmora-cli
+# as a Chinese and an English user (gettext speaks a language only in a locale that exists).
 set -eu
 packages="g++ cmake ninja-build pkg-config python3 curl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -19,7 +22,7 @@ packages="g++ cmake ninja-build pkg-config python3 curl
   wine wine64 xvfb xauth fonts-wine fonts-wqy-microhei fonts-arphic-uming fonts-droid-fallback
   clang libclang-rt-14-dev valgrind time python3-pil
   dpkg-dev icoutils lintian desktop-file-utils appstream man-db file unzip libglib2.0-bin
-  x11-utils dbus-daemon devscripts"
+  x11-utils dbus-daemon devscripts gettext locales"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -29,4 +32,18 @@ if [ -n "$missing" ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+fi
+generate=""
+for locale in zh_CN.UTF-8 en_US.UTF-8; do
+  # locale -a names them in lower case without the hyphen: zh_CN.utf8.
+  locale -a | grep -qx "$(echo "$locale" | sed 's/UTF-8$/utf8/')" || generate="$generate $locale"
+done
+if [ -n "$generate" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  for locale in $generate; do
+    $sudo sed -i "s/^# *\($locale UTF-8\)\$/\1/" /etc/locale.gen
+    grep -qx "$locale UTF-8" /etc/locale.gen || echo "$locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen
 fi

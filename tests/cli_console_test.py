@@ -30,14 +30,24 @@ TERMINAL_NOISE = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\r")
 LIST_START = "艾欧尼亚\n祖安\n诺克萨斯\n".encode()
 LIST_END = "教育网专区\n".encode()
 EMPTY_NAME = "pelmora-cli: 查询的名字不能为空!\n".encode()
+# The locale variables of a user who reads English, and of one who reads Chinese.
+ENGLISH = {"LC_ALL": "C.UTF-8"}
+CHINESE = {"LANG": "zh_CN.UTF-8"}
+LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
 
 
-def run(arguments, terminal):
+def environment(locale):
+    env = {k: v for k, v in os.environ.items() if k not in LOCALE_VARIABLES}
+    env.update(locale)
+    return env
+
+
+def run(arguments, terminal, locale=ENGLISH):
     """Runs the program with one stream ("stdout" or "stderr") on a pseudo-terminal and the
     other on a pipe; gives (exit status, what the terminal showed, what the pipe got)."""
     master, slave = pty.openpty()
     streams = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE, terminal: slave}
-    env = dict(os.environ, LC_ALL="C.UTF-8")
+    env = environment(locale)
     process = subprocess.Popen(PROGRAM + arguments, stdin=subprocess.DEVNULL, env=env,
                                close_fds=True, **streams)
     os.close(slave)
@@ -74,6 +84,16 @@ class ConsoleTest(unittest.TestCase):
         _, _, piped = run(["1", ""], terminal="stdout")
         self.assertTrue(piped.startswith(EMPTY_NAME), piped[:60])
         self.assertNotIn(b"\r", piped)
+        self.assertEqual(shown, piped)
+
+    def test_chinese_messages_to_a_terminal_and_to_a_pipe(self):
+        # A console is given the characters of a translated message as of any other.
+        said = "pelmora-cli: 未知的服务器“99”\n用法：pelmora-cli ".encode()
+        status, shown, _ = run(["99", "Quillfen"], terminal="stderr", locale=CHINESE)
+        self.assertEqual(status, 2)
+        self.assertTrue(shown.startswith(said), shown[:80])
+        _, _, piped = run(["99", "Quillfen"], terminal="stdout", locale=CHINESE)
+        self.assertTrue(piped.startswith(said), piped[:80])
         self.assertEqual(shown, piped)
 
 
@@ -119,7 +139,7 @@ class SeveralNamesTest(unittest.TestCase):
         for given, names, status, said in cases:
             with self.subTest(given=given):
                 result = subprocess.run(PROGRAM + ["--json", "--host", self.host, "1", "-"], input=given,
-                                        capture_output=True, timeout=120)
+                                        capture_output=True, timeout=120, env=environment(ENGLISH))
                 self.assertEqual(result.returncode, status, result.stderr)
                 self.assertIn(said, result.stderr)
                 if not said:

@@ -41,10 +41,17 @@ def place(path):
     return "Z:" + path if under_wine() else path
 
 
+# The locale variables of a user who reads Chinese, and of one who reads English: the messages
+# (the table's headings too) are in the user's language.
+CHINESE = {"LANG": "zh_CN.UTF-8", "LANGUAGE": None, "LC_ALL": None, "LC_MESSAGES": None}
+ENGLISH = {"LANG": None, "LANGUAGE": None, "LC_ALL": "C.UTF-8", "LC_MESSAGES": None}
+
+
 def run(arguments, env=None, stdin=subprocess.DEVNULL):
-    """Runs the program; `env` adds variables, or with a value of None removes one."""
+    """Runs the program in English unless `env` gives another language; `env` adds variables, or
+    with a value of None removes one."""
     environment = dict(os.environ)
-    for key, value in (env or {}).items():
+    for key, value in {**ENGLISH, **(env or {})}.items():
         if value is None:
             environment.pop(key, None)
         else:
@@ -53,8 +60,9 @@ def run(arguments, env=None, stdin=subprocess.DEVNULL):
                           env=environment)
 
 
-def history(*arguments, tz="UTC"):
-    return run(["--history", "--history-file", place(FIXTURE)] + list(arguments), env={"TZ": tz})
+def history(*arguments, tz="UTC", language=None):
+    return run(["--history", "--history-file", place(FIXTURE)] + list(arguments),
+               env={"TZ": tz, **(language or ENGLISH)})
 
 
 class RecordingTest(unittest.TestCase):
@@ -158,7 +166,8 @@ class RecordingTest(unittest.TestCase):
                          r"^pelmora-cli: the history was not written: " + re.escape(place(folder)) + r": .+\n$")
 
 
-# The fixture in Shanghai (UTC+8): every row 16:00 local time, one line not a row.
+# The fixture in Shanghai (UTC+8), for a Chinese user: every row 16:00 local time, one line not a
+# row.
 SHANGHAI = """\
 雾港旅人 · 艾欧尼亚
 时间              战斗力  变化    赞  单排  双排
@@ -175,18 +184,35 @@ Quillfen · 艾欧尼亚
 2026-12-04 16:00    1384    -8  322    14    26
 ▃▁█▇  最初 1368  最新 1384  最低 1360  最高 1392
 """
-SKIPPED = "pelmora-cli: {}: skipped 1 line that is not a row (line 9)\n"
+SKIPPED = "pelmora-cli: {}：跳过 1 个不是记录的行（第 9 行）\n"
+# The same for an English user: the headings' widths are those of the English words.
+ENGLISH_HEADINGS = ["time              power  change  likes  solo  duo",
+                    "time              power  change  likes  solo  duo"]
+ENGLISH_SUMMARIES = ["▄█▁  first 2650  last 2641  lowest 2641  highest 2662",
+                     "▃▁█▇  first 1368  last 1384  lowest 1360  highest 1392"]
+ENGLISH_SKIPPED = "pelmora-cli: {}: skipped 1 line that is not a row (line 9)\n"
 
 
 class ShowingTest(unittest.TestCase):
     def test_text_in_fixed_time_zones(self):
-        result = history("艾欧尼亚", "雾港旅人", "Quillfen", tz="Asia/Shanghai")
+        result = history("艾欧尼亚", "雾港旅人", "Quillfen", tz="Asia/Shanghai", language=CHINESE)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout.decode(), SHANGHAI)
         self.assertEqual(result.stderr.decode(), SKIPPED.format(place(FIXTURE)))
         # New York in December is UTC-5: the same rows at 03:00 of the same days.
-        new_york = history("1", "雾港旅人", "Quillfen", tz="America/New_York").stdout.decode()
+        new_york = history("1", "雾港旅人", "Quillfen", tz="America/New_York",
+                           language=CHINESE).stdout.decode()
         self.assertEqual(new_york, SHANGHAI.replace(" 16:00 ", " 03:00 "))
+
+    def test_text_in_english(self):
+        result = history("艾欧尼亚", "雾港旅人", "Quillfen", tz="Asia/Shanghai")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.decode().splitlines()
+        self.assertEqual([lines[1], lines[8]], ENGLISH_HEADINGS)
+        self.assertEqual([lines[5], lines[13]], ENGLISH_SUMMARIES)
+        # The rows themselves, only their columns' widths follow the headings'.
+        self.assertEqual(lines[2].split(), "2026-12-01 16:00 2650 2048 1 2".split())
+        self.assertEqual(result.stderr.decode(), ENGLISH_SKIPPED.format(place(FIXTURE)))
 
     def test_json_lines(self):
         result = history("--json", "电信一", "Tide,Stone", "雾港旅人")
@@ -243,7 +269,8 @@ class ShowingTest(unittest.TestCase):
         master, slave = pty.openpty()
         process = subprocess.Popen(PROGRAM + ["--history", "--history-file", place(FIXTURE), "1", "Quillfen"],
                                    stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.DEVNULL,
-                                   env=dict(os.environ, LC_ALL="C.UTF-8", TZ="Asia/Shanghai"), close_fds=True)
+                                   env=dict({k: v for k, v in os.environ.items() if k not in CHINESE},
+                                            LANG="zh_CN.UTF-8", TZ="Asia/Shanghai"), close_fds=True)
         os.close(slave)
         shown = b""
         while True:

@@ -280,18 +280,20 @@ TEST_F(HistoryCliTest, ShowsTheRowsOfEachName) {
        1},
       {{"1", "a,b"},
        "a,b · 艾欧尼亚\n"
-       "时间              战斗力  变化  赞  单排  双排\n" +
-           LocalMinuteText(1796198400) + "     700\n▄  最初 700  最新 700  最低 700  最高 700\n",
+       "time              power  change  likes  solo  duo\n" +
+           LocalMinuteText(1796198400) +
+           "    700\n▄  first 700  last 700  lowest 700  highest 700\n",
        "",
        0},
       {{"1", "a,b", "a,b"},
        "a,b · 艾欧尼亚\n"
-       "时间              战斗力  变化  赞  单排  双排\n" +
+       "time              power  change  likes  solo  duo\n" +
            LocalMinuteText(1796198400) +
-           "     700\n▄  最初 700  最新 700  最低 700  最高 700\n\n"
+           "    700\n▄  first 700  last 700  lowest 700  highest 700\n\n"
            "a,b · 艾欧尼亚\n"
-           "时间              战斗力  变化  赞  单排  双排\n" +
-           LocalMinuteText(1796198400) + "     700\n▄  最初 700  最新 700  最低 700  最高 700\n",
+           "time              power  change  likes  solo  duo\n" +
+           LocalMinuteText(1796198400) +
+           "    700\n▄  first 700  last 700  lowest 700  highest 700\n",
        "",
        0},
   };

@@ -28,7 +28,8 @@ TEST(HistoryText, DisplayWidth) {
 }
 
 #ifndef _WIN32
-// Local time follows TZ; the table's columns line up in a terminal, Chinese labels included.
+// Local time follows TZ; the table's columns line up in a terminal, as wide as the headings of the
+// messages' language (English here; tests/history_cli_test.py shows the Chinese ones lined up).
 TEST(HistoryText, TableInLocalTime) {
   const char* saved = std::getenv("TZ");
   const std::string before = saved != nullptr ? saved : "";
@@ -38,11 +39,11 @@ TEST(HistoryText, TableInLocalTime) {
   tzset();
   EXPECT_EQ(text,
             "雾港旅人 · 艾欧尼亚\n"
-            "时间              战斗力  变化   赞  单排  双排\n"
-            "2026-12-01 16:00    1368        321    15    27\n"
-            "2026-12-02 16:00    1380   +12\n"
-            "2026-12-03 16:00    1377    -3  330  1024     9\n"
-            "▁█▇  最初 1368  最新 1377  最低 1368  最高 1380\n");
+            "time              power  change  likes  solo  duo\n"
+            "2026-12-01 16:00   1368            321    15   27\n"
+            "2026-12-02 16:00   1380     +12\n"
+            "2026-12-03 16:00   1377      -3    330  1024    9\n"
+            "▁█▇  first 1368  last 1377  lowest 1368  highest 1380\n");
 }
 #endif
 

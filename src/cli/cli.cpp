@@ -11,6 +11,7 @@
 #include "cli/version.h"
 #include "encoding/codepage.h"
 #include "lookup/player.h"
+#include "messages/messages.h"
 #include "net/fetch.h"
 #include "servers/server_names.h"
 
@@ -53,7 +54,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   CliOptions options;
   if (const auto error = ParseOptions(args, options)) return UsageError(streams, *error);
   if (options.help) {
-    streams.WriteOut(kUsage);
+    streams.WriteOut(UsageText());
     return 0;
   }
   if (options.version) {
@@ -70,7 +71,10 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
 
   const std::string& server = options.positional[0];
   const int serverIndex = ServerIndexNamed(server);
-  if (serverIndex == 0) return UsageError(streams, "unknown server '" + Shown(server) + "'");
+  if (serverIndex == 0) {
+    return UsageError(streams,
+                      Fill(Translate("unknown server '{server}'"), {{"server", Shown(server)}}));
+  }
   std::vector<Text> names;
   if (const auto error = ReadNames(options, streams, names)) return UsageError(streams, *error);
   std::optional<HistoryRecorder> recorder;

@@ -15,12 +15,12 @@
 #include "history_view/history_json.h"
 #include "history_view/history_text.h"
 #include "history_view/svg_chart.h"
+#include "messages/messages.h"
 #include "servers/server_names.h"
 
 namespace pelmora {
 namespace {
 
-constexpr std::string_view kPlaceHint = " (give --history-file FILE)";
 // Output is handed on in pieces of about this size: one write a piece, not one a row.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
@@ -125,10 +125,14 @@ std::string SkippedMessage(const std::string& path, const HistoryScan& scan) {
     lines += (lines.empty() ? "" : ", ") + std::to_string(line);
   }
   if (static_cast<std::size_t>(scan.skippedLines) > scan.firstSkippedLines.size()) lines += ", …";
-  return "pelmora-cli: " + path + ": skipped " + std::to_string(scan.skippedLines) +
-         (scan.skippedLines == 1 ? " line that is not a row (line "
-                                 : " lines that are not rows (lines ") +
-         lines + ")\n";
+  const char* message =
+      TranslateCount("{file}: skipped {count} line that is not a row (line {lines})",
+                     "{file}: skipped {count} lines that are not rows (lines {lines})",
+                     static_cast<unsigned long>(scan.skippedLines));
+  return "pelmora-cli: " +
+         Fill(message,
+              {{"file", path}, {"count", std::to_string(scan.skippedLines)}, {"lines", lines}}) +
+         "\n";
 }
 
 }  // namespace
@@ -137,15 +141,20 @@ HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams) {
   HistoryPlace place;
   const auto path = HistoryPath(options.historyFile);
   if (!path) {
-    streams.WriteErr("pelmora-cli: " + path.problem() + std::string(kPlaceHint) + "\n");
+    streams.WriteErr(
+        "pelmora-cli: " +
+        Fill(Translate("{problem} (give --history-file FILE)"), {{"problem", path.problem()}}) +
+        "\n");
     return place;
   }
   if (streams.WritesTo(*path)) {
-    place.usageError =
-        "standard output or standard error is the history file " + *path + "; write them elsewhere";
+    place.usageError = Fill(Translate("standard output or standard error is the history file "
+                                      "{file}; write them elsewhere"),
+                            {{"file", *path}});
   } else if (options.svgFile && *options.svgFile != kToOutput &&
              SamePlace(*options.svgFile, *path)) {
-    place.usageError = "--svg names the history file " + *path + "; name another file";
+    place.usageError = Fill(Translate("--svg names the history file {file}; name another file"),
+                            {{"file", *path}});
   }
   place.path = *path;
   return place;
@@ -168,7 +177,9 @@ void HistoryRecorder::Record(int serverIndex, std::string_view name, const Playe
 bool HistoryRecorder::Finish(CliStreams& streams) {
   const std::lock_guard lock(mutex_);
   for (const std::string& problem : problems_) {
-    streams.WriteErr("pelmora-cli: the history was not written: " + problem + "\n");
+    streams.WriteErr(
+        "pelmora-cli: " +
+        Fill(Translate("the history was not written: {problem}"), {{"problem", problem}}) + "\n");
   }
   return path_ && problems_.empty();
 }
@@ -189,7 +200,9 @@ int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOption
                                  static_cast<int>(next.day), 0, 0, 0, 0});
   }
   const auto cannotRead = [&](const std::string& problem) {
-    streams.WriteErr("pelmora-cli: the history cannot be read: " + problem + "\n");
+    streams.WriteErr(
+        "pelmora-cli: " +
+        Fill(Translate("the history cannot be read: {problem}"), {{"problem", problem}}) + "\n");
     return 1;
   };
 
@@ -216,8 +229,11 @@ int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOption
       }
     }
     if (rows.places.empty()) {
-      streams.WriteErr("pelmora-cli: no rows of '" + Shown(query.names[k]) + "' on " +
-                       server.displayName + " in " + path + "\n");
+      streams.WriteErr(
+          "pelmora-cli: " +
+          Fill(Translate("no rows of '{name}' on {server} in {file}"),
+               {{"name", Shown(query.names[k])}, {"server", server.displayName}, {"file", path}}) +
+          "\n");
       status = 1;
       continue;
     }
@@ -258,7 +274,9 @@ int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOption
     if (chartOnOutput) {
       streams.WriteOut(svg);
     } else if (const auto failed = WriteWholeFile(*options.svgFile, svg)) {
-      streams.WriteErr("pelmora-cli: the chart was not written: " + *failed + "\n");
+      streams.WriteErr(
+          "pelmora-cli: " +
+          Fill(Translate("the chart was not written: {problem}"), {{"problem", *failed}}) + "\n");
       status = 1;
     }
   }

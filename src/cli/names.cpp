@@ -5,6 +5,7 @@
 
 #include "encoding/codepage.h"
 #include "encoding/codepage_rules.h"
+#include "messages/messages.h"
 #include "query/query_command.h"
 
 namespace pelmora {
@@ -14,9 +15,11 @@ using namespace std::string_view_literals;
 
 // A NAME as it was given, in UTF-8: an argument, or a line of standard input.
 struct GivenName {
-  std::string utf8;          // for a line whose bytes are no text (problem), the bytes themselves
-  int inputLine = 0;         // counted from 1; 0 for an argument
-  std::string_view problem;  // why the line's bytes are no text in the input's encoding, or empty
+  std::string utf8;   // for a line whose bytes are no text (problem), the bytes themselves
+  int inputLine = 0;  // counted from 1; 0 for an argument
+  // Why the line's bytes are no text in the input's encoding, or null: a message of the name,
+  // "{named} ..." (Translatable, for CheckName to translate).
+  const char* problem = nullptr;
 };
 
 // What standard input is written in: chosen by its byte order mark; without one, UTF-8 where all
@@ -57,7 +60,7 @@ class InputLines {
   explicit InputLines(std::vector<GivenName>& names) : names_(names) {}
 
   // A line without its LF, as UTF-8 text, or as bytes that are none (problem says why).
-  void Add(std::string_view line, std::string_view problem = {}) {
+  void Add(std::string_view line, const char* problem = nullptr) {
     ++number_;
     if (line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
     while (line.ends_with('\r')) line.remove_suffix(1);
@@ -78,7 +81,9 @@ void AddByteLines(std::string_view input, InputEncoding encoding, InputLines& li
     std::string_view line = input.substr(0, end);
     input.remove_prefix(std::min(end + 1, input.size()));
     if (encoding == InputEncoding::kUtf8) {
-      lines.Add(line, IsUtf8(line) ? ""sv : "is not UTF-8, as its byte order mark says"sv);
+      lines.Add(line, IsUtf8(line)
+                          ? nullptr
+                          : Translatable("{named} is not UTF-8, as its byte order mark says"));
       continue;
     }
     // A line that brings its own UTF-8 mark (appended from a UTF-8 file) is UTF-8.
@@ -90,7 +95,7 @@ void AddByteLines(std::string_view input, InputEncoding encoding, InputLines& li
     if (Utf8ToGbk(utf8) == line) {
       lines.Add(utf8);
     } else {
-      lines.Add(line, "is neither UTF-8 nor GBK");
+      lines.Add(line, Translatable("{named} is neither UTF-8 nor GBK"));
     }
   }
 }
@@ -109,9 +114,10 @@ std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding en
     }
     return unit;
   };
-  const std::string_view problem = encoding == InputEncoding::kUtf32Le
-                                       ? "is not valid UTF-32"sv
-                                       : "is not valid UTF-16 (a surrogate without its pair)"sv;
+  const char* const problem =
+      encoding == InputEncoding::kUtf32Le
+          ? Translatable("{named} is not valid UTF-32")
+          : Translatable("{named} is not valid UTF-16 (a surrogate without its pair)");
   const std::size_t units = bytes.size() / size;
   std::string line;
   bool broken = false;
@@ -125,7 +131,7 @@ std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding en
       }
     }
     if (c == U'\n') {
-      lines.Add(line, broken ? problem : ""sv);
+      lines.Add(line, broken ? problem : nullptr);
       line.clear();
       broken = false;
     } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
@@ -135,11 +141,16 @@ std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding en
       AppendUtf8(line, c);
     }
   }
-  lines.Add(line, broken ? problem : ""sv);
+  lines.Add(line, broken ? problem : nullptr);
   if (bytes.size() % size == 0) return std::nullopt;
-  const char* part = size == 2 ? "half a character" : "part of a character";
-  return "standard input starts as " + std::string(encodingName) + " but ends in " + part +
-         ", on line " + std::to_string(lines.Number());
+  const char* message =
+      size == 2 ? Translate(
+                      "standard input starts as {encoding} but ends in half a character, "
+                      "on line {line}")
+                : Translate(
+                      "standard input starts as {encoding} but ends in part of a "
+                      "character, on line {line}");
+  return Fill(message, {{"encoding", encodingName}, {"line", std::to_string(lines.Number())}});
 }
 
 // The names of standard input, whatever of its encodings Windows tools write it in.
@@ -166,29 +177,39 @@ bool HasControlCharacter(std::string_view utf8) {
 // The name in GBK, or the usage error that refuses it.
 std::optional<std::string> CheckName(const GivenName& given, Text& name) {
   if (given.utf8.empty()) return std::string(kEmptyNameMessage);
-  const std::string where =
-      given.inputLine == 0 ? std::string()
-                           : " on line " + std::to_string(given.inputLine) + " of standard input";
-  const std::string named = "the name '" + Shown(given.utf8) + "'" + where;
+  const std::string shown = Shown(given.utf8);
+  const std::string line = std::to_string(given.inputLine);
+  const std::string named =
+      given.inputLine == 0 ? Fill(Translate("the name '{name}'"), {{"name", shown}})
+                           : Fill(Translate("the name '{name}' on line {line} of standard input"),
+                                  {{"name", shown}, {"line", line}});
+  const auto refused = [&](const char* message) {
+    return Fill(Translate(message), {{"named", named}});
+  };
   // A line break or another control character in a name would forge rows in the history and
   // lines in the output; the window's single-line name box cannot hold one either.
-  if (HasControlCharacter(given.utf8)) return named + " has a control character";
-  if (!given.problem.empty()) return named + " " + std::string(given.problem);
-  if (!IsUtf8(given.utf8)) return named + " is not UTF-8";
+  if (HasControlCharacter(given.utf8)) {
+    return refused(Translatable("{named} has a control character"));
+  }
+  if (given.problem != nullptr) return refused(given.problem);
+  if (!IsUtf8(given.utf8)) return refused(Translatable("{named} is not UTF-8"));
   name = Utf8ToGbk(given.utf8);
-  if (GbkToUtf8(name) != given.utf8) return named + " has characters GBK cannot hold";
+  if (GbkToUtf8(name) != given.utf8) {
+    return refused(Translatable("{named} has characters GBK cannot hold"));
+  }
   return std::nullopt;
 }
 
 // Windows PowerShell 5.1 pipes text to a program in $OutputEncoding, ASCII unless the user sets
 // it, and every character ASCII lacks arrives as '?'.
 std::string QuestionMarkWarning(const GivenName& given) {
-  return "pelmora-cli: warning: the name '" + Shown(given.utf8) + "' on line " +
-         std::to_string(given.inputLine) +
-         " of standard input has a '?', which is what Windows PowerShell 5.1 makes of every "
-         "character its $OutputEncoding (ASCII unless set) cannot hold when it pipes text to a "
-         "program; it is looked up as it is. To pipe Chinese names from Windows PowerShell 5.1, "
-         "first run:\n"
+  return "pelmora-cli: " +
+         Fill(Translate("warning: the name '{name}' on line {line} of standard input has a '?', "
+                        "which is what Windows PowerShell 5.1 makes of every character its "
+                        "$OutputEncoding (ASCII unless set) cannot hold when it pipes text to a "
+                        "program; it is looked up as it is. To pipe Chinese names from Windows "
+                        "PowerShell 5.1, first run:\n"),
+              {{"name", Shown(given.utf8)}, {"line", std::to_string(given.inputLine)}}) +
          "    $OutputEncoding = [Console]::OutputEncoding = [Text.UTF8Encoding]::new()\n";
 }
 
@@ -204,7 +225,7 @@ std::optional<std::string> ReadNames(const CliOptions& options, CliStreams& stre
       given.push_back({options.positional[k]});
     }
   }
-  if (given.empty()) return "standard input holds no names";
+  if (given.empty()) return Translate("standard input holds no names");
   names.resize(given.size());
   for (std::size_t k = 0; k < given.size(); ++k) {
     if (auto error = CheckName(given[k], names[k])) return error;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "history/history_row.h"
+#include "messages/messages.h"
 #include "text/text.h"
 
 namespace pelmora {
@@ -44,7 +45,8 @@ std::string_view ModeOption(Mode mode) {
 }
 
 std::string Refused(const OptionSpec& spec, std::string_view value, std::string_view takes) {
-  return ConcatText({spec.name, " takes ", takes, ", not '", Shown(value), "'"});
+  return Fill(Translate("{option} takes {what}, not '{value}'"),
+              {{"option", spec.name}, {"what", takes}, {"value", Shown(value)}});
 }
 
 // Stores the option's value; the usage error of a value out of its range.
@@ -70,25 +72,27 @@ std::optional<std::string> Apply(const OptionSpec& spec, std::string_view value,
       break;
     case OptionId::kHost:
       if (value.find_first_of("/?#@ \t\r\n") != std::string_view::npos) {
-        return Refused(spec, value, "a host name or address and a port");
+        return Refused(spec, value, Translate("a host name or address and a port"));
       }
       options.host = value;
       break;
     case OptionId::kJobs:
       options.jobs = SmallNumber(value, kMostJobs);
       if (*options.jobs == 0) {
-        return Refused(spec, value, ConcatText({"a number from 1 to ", NumberToText(kMostJobs)}));
+        return Refused(
+            spec, value,
+            Fill(Translate("a number from 1 to {most}"), {{"most", NumberToText(kMostJobs)}}));
       }
       break;
     case OptionId::kLast: {
       const int last = SmallNumber(value, 1000000000);
-      if (last == 0) return Refused(spec, value, "a number from 1 up");
+      if (last == 0) return Refused(spec, value, Translate("a number from 1 up"));
       options.last = last;
       break;
     }
     case OptionId::kSince:
     case OptionId::kUntil:
-      if (!ParseLocalDate(value)) return Refused(spec, value, "a date YYYY-MM-DD");
+      if (!ParseLocalDate(value)) return Refused(spec, value, Translate("a date YYYY-MM-DD"));
       (spec.id == OptionId::kSince ? options.since : options.until) = std::string(value);
       break;
     case OptionId::kHistoryFile:
@@ -127,7 +131,7 @@ const std::array<OptionSpec, 15> kOptions = {{
     {OptionId::kJson, "--json", "", "", kLookups | Modes({Mode::kHistory}), ""},
     {OptionId::kJobs, "--jobs", "", "N", kLookups, ""},
     {OptionId::kHistoryFile, "--history-file", "", "FILE", Modes({Mode::kRecord, Mode::kHistory}),
-     "--record or --history"},
+     Translatable("--record or --history")},
     {OptionId::kSvg, "--svg", "", "FILE", Modes({Mode::kHistory}), "--history"},
     {OptionId::kLast, "--last", "", "N", Modes({Mode::kHistory}), "--history"},
     {OptionId::kSince, "--since", "", "DATE", Modes({Mode::kHistory}), "--history"},
@@ -145,7 +149,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
       continue;
     }
     const OptionSpec* spec = Find(arg);
-    if (spec == nullptr) return "unknown option " + Shown(arg);
+    if (spec == nullptr)
+      return Fill(Translate("unknown option {option}"), {{"option", Shown(arg)}});
     if (spec->id == OptionId::kEndOfOptions) optionsEnded = true;
     std::string_view value;
     if (!spec->valueName.empty()) {
@@ -154,13 +159,17 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
-      if (value.empty()) return ConcatText({spec->name, " needs ", spec->valueName});
+      if (value.empty()) {
+        return Fill(Translate("{option} needs {value}"),
+                    {{"option", spec->name}, {"value", spec->valueName}});
+      }
     }
     if (auto error = Apply(*spec, value, options)) return error;
     const Mode mode = ModeOf(spec->id);
     if (mode != Mode::kLookup) {
       if (options.mode != Mode::kLookup && options.mode != mode) {
-        return ConcatText({ModeOption(options.mode), " and ", spec->name, " do not go together"});
+        return Fill(Translate("{option} and {other} do not go together"),
+                    {{"option", ModeOption(options.mode)}, {"other", spec->name}});
       }
       options.mode = mode;
     }
@@ -170,19 +179,24 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
   const auto mode = static_cast<unsigned>(options.mode);
   for (const OptionSpec* spec : given) {
     if ((spec->modes & mode) != 0) continue;
-    if (options.mode == Mode::kListServers) return "--list-servers takes no other arguments";
-    if ((spec->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
-      return ConcatText({spec->name, " goes with ", spec->modeNames});
+    if (options.mode == Mode::kListServers) {
+      return Translate("--list-servers takes no other arguments");
     }
-    return ConcatText({ModeOption(options.mode), " takes no ", spec->name});
+    if ((spec->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
+      // The table's mode names are literals, so each ends in a NUL as Translate needs.
+      return Fill(Translate("{option} goes with {modes}"),
+                  {{"option", spec->name}, {"modes", Translate(spec->modeNames.data())}});
+    }
+    return Fill(Translate("{mode} takes no {option}"),
+                {{"mode", ModeOption(options.mode)}, {"option", spec->name}});
   }
   if (options.mode == Mode::kListServers) {
-    if (!options.positional.empty()) return "--list-servers takes no other arguments";
+    if (!options.positional.empty()) return Translate("--list-servers takes no other arguments");
     return std::nullopt;
   }
-  if (options.positional.size() < 2) return "expected SERVER and NAME";
+  if (options.positional.size() < 2) return Translate("expected SERVER and NAME");
   if (std::count(options.positional.begin() + 1, options.positional.end(), kFromInput) > 1) {
-    return "'-' (names from standard input) may be given once";
+    return Translate("'-' (names from standard input) may be given once");
   }
   return std::nullopt;
 }
@@ -196,8 +210,12 @@ std::optional<LocalDate> ParseLocalDate(std::string_view text) {
                    static_cast<int>(date.day)};
 }
 
+std::string_view UsageText() {
+  return CurrentMessageLanguage() == MessageLanguage::kChinese ? kChineseUsage : kUsage;
+}
+
 int UsageError(CliStreams& streams, std::string_view message) {
-  streams.WriteErr(ConcatText({"pelmora-cli: ", message, "\n", kUsage}));
+  streams.WriteErr(ConcatText({"pelmora-cli: ", message, "\n", UsageText()}));
   return 2;
 }
 

@@ -1,5 +1,5 @@
 // pelmora-cli's arguments: the one table of its options, their parsing and the checks made
-// before anything runs, and the usage text (kUsage, made from usage.txt).
+// before anything runs, and the usage text (made from usage.txt and usage.zh_CN.txt).
 #pragma once
 
 #include <array>
@@ -92,6 +92,9 @@ std::optional<LocalDate> ParseLocalDate(std::string_view text);
 inline std::string Shown(std::string_view arg) {
   return ShownBytes(arg);
 }
+
+// What --help prints: the usage text in the messages' language.
+std::string_view UsageText();
 
 // Writes the message and the usage text to standard error; gives the exit status 2.
 int UsageError(CliStreams& streams, std::string_view message);

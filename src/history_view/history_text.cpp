@@ -10,6 +10,7 @@
 #include "history_view/display_width.h"
 #include "history_view/history_clock.h"
 #include "history_view/sparkline.h"
+#include "messages/messages.h"
 
 namespace pelmora {
 namespace {
@@ -77,7 +78,10 @@ void AppendLine(std::string& out, const Cells& cells, const std::array<int, kCol
 
 void WriteHistoryText(std::string_view name, std::string_view server, RowStream& rows,
                       const OutputSink& write) {
-  const Cells heading = {"时间", "战斗力", "变化", "赞", "单排", "双排"};
+  // TRANSLATORS: the headings of the history's columns: the local time of a lookup, the combat
+  // power, its change from the row before, the likes, the solo and the duo rank.
+  const Cells heading = {Translate("time"),  Translate("power"), Translate("change"),
+                         Translate("likes"), Translate("solo"),  Translate("duo")};
   const NameRows& figures = rows.Figures();
   const std::array<int, kColumns> widths = ColumnWidths(heading, figures);
   std::string out = std::string(name) + " · " + std::string(server) + "\n";
@@ -101,9 +105,14 @@ void WriteHistoryText(std::string_view name, std::string_view server, RowStream&
     }
   }
   if (first) {
-    out += sparkline.Draw() + "  最初 " + std::to_string(*first) + "  最新 " +
-           std::to_string(last) + "  最低 " + std::to_string(figures.lowestPower) + "  最高 " +
-           std::to_string(figures.highestPower) + "\n";
+    // TRANSLATORS: after the sparkline, the first, the latest, the lowest and the highest power.
+    out += sparkline.Draw() + "  " +
+           Fill(Translate("first {first}  last {last}  lowest {lowest}  highest {highest}"),
+                {{"first", std::to_string(*first)},
+                 {"last", std::to_string(last)},
+                 {"lowest", std::to_string(figures.lowestPower)},
+                 {"highest", std::to_string(figures.highestPower)}}) +
+           "\n";
   }
   write(out);
 }
