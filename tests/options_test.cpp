@@ -15,11 +15,11 @@ namespace {
 TEST(Options, TableAndUsageTextAgree) {
   const std::string usage(kUsage);
   std::set<std::string> inTable;
-  for (const OptionSpec& spec : kOptions) {
-    inTable.insert(std::string(spec.name));
-    const std::string written =
-        spec.valueName.empty() ? std::string(spec.name)
-                               : std::string(spec.name) + " " + std::string(spec.valueName);
+  for (const OptionEntry& entry : kOptions) {
+    inTable.insert(std::string(entry.name));
+    const std::string written = entry.valueName.empty()
+                                    ? std::string(entry.name)
+                                    : std::string(entry.name) + " " + std::string(entry.valueName);
     EXPECT_NE(usage.find(written), std::string::npos) << written;
   }
   const std::regex option(R"(--[a-z][a-z-]*|(^|\s)--(\s|$))");
@@ -42,7 +42,8 @@ TEST(Options, ModesAndValues) {
       {{"--json", "--jobs=3", "1", "a"}, ""},
       {{"--record", "--power-only", "--history-file", "h.csv", "1", "a"}, ""},
       {{"--history", "--last", "3", "--since=2026-12-01", "--svg", "-", "1", "a"}, ""},
-      {{"--history", "--until", "2026-13-01", "1", "a"}, "--until takes a date YYYY-MM-DD, not '2026-13-01'"},
+      {{"--history", "--until", "2026-13-01", "1", "a"},
+       "--until takes a date YYYY-MM-DD, not '2026-13-01'"},
       {{"--history", "--last", "x", "1", "a"}, "--last takes a number from 1 up, not 'x'"},
       {{"--jobs"}, "--jobs needs N"},
       {{"--host=", "1", "a"}, "--host needs HOST[:PORT]"},

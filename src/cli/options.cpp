@@ -19,12 +19,12 @@ constexpr unsigned kAnyMode =
     Modes({Mode::kLookup, Mode::kRecord, Mode::kHistory, Mode::kListServers});
 constexpr unsigned kLookups = Modes({Mode::kLookup, Mode::kRecord});
 
-const OptionSpec* Find(std::string_view arg) {
-  for (const OptionSpec& spec : kOptions) {
-    if (arg == spec.name || (!spec.shortName.empty() && arg == spec.shortName)) return &spec;
-    if (!spec.valueName.empty() && arg.size() > spec.name.size() && arg.starts_with(spec.name) &&
-        arg[spec.name.size()] == '=') {
-      return &spec;
+const OptionEntry* Find(std::string_view arg) {
+  for (const OptionEntry& entry : kOptions) {
+    if (arg == entry.name || (!entry.shortName.empty() && arg == entry.shortName)) return &entry;
+    if (!entry.valueName.empty() && arg.size() > entry.name.size() && arg.starts_with(entry.name) &&
+        arg[entry.name.size()] == '=') {
+      return &entry;
     }
   }
   return nullptr;
@@ -44,15 +44,15 @@ std::string_view ModeOption(Mode mode) {
   return "";
 }
 
-std::string Refused(const OptionSpec& spec, std::string_view value, std::string_view takes) {
+std::string Refused(const OptionEntry& entry, std::string_view value, std::string_view takes) {
   return Fill(Translate("{option} takes {what}, not '{value}'"),
-              {{"option", spec.name}, {"what", takes}, {"value", Shown(value)}});
+              {{"option", entry.name}, {"what", takes}, {"value", Shown(value)}});
 }
 
 // Stores the option's value; the usage error of a value out of its range.
-std::optional<std::string> Apply(const OptionSpec& spec, std::string_view value,
+std::optional<std::string> Apply(const OptionEntry& entry, std::string_view value,
                                  CliOptions& options) {
-  switch (spec.id) {
+  switch (entry.id) {
     case OptionId::kHelp:
       options.help = true;
       break;
@@ -72,7 +72,7 @@ std::optional<std::string> Apply(const OptionSpec& spec, std::string_view value,
       break;
     case OptionId::kHost:
       if (value.find_first_of("/?#@ \t\r\n") != std::string_view::npos) {
-        return Refused(spec, value, Translate("a host name or address and a port"));
+        return Refused(entry, value, Translate("a host name or address and a port"));
       }
       options.host = value;
       break;
@@ -80,20 +80,20 @@ std::optional<std::string> Apply(const OptionSpec& spec, std::string_view value,
       options.jobs = SmallNumber(value, kMostJobs);
       if (*options.jobs == 0) {
         return Refused(
-            spec, value,
+            entry, value,
             Fill(Translate("a number from 1 to {most}"), {{"most", NumberToText(kMostJobs)}}));
       }
       break;
     case OptionId::kLast: {
       const int last = SmallNumber(value, 1000000000);
-      if (last == 0) return Refused(spec, value, Translate("a number from 1 up"));
+      if (last == 0) return Refused(entry, value, Translate("a number from 1 up"));
       options.last = last;
       break;
     }
     case OptionId::kSince:
     case OptionId::kUntil:
-      if (!ParseLocalDate(value)) return Refused(spec, value, Translate("a date YYYY-MM-DD"));
-      (spec.id == OptionId::kSince ? options.since : options.until) = std::string(value);
+      if (!ParseLocalDate(value)) return Refused(entry, value, Translate("a date YYYY-MM-DD"));
+      (entry.id == OptionId::kSince ? options.since : options.until) = std::string(value);
       break;
     case OptionId::kHistoryFile:
       options.historyFile = std::string(value);
@@ -120,7 +120,7 @@ Mode ModeOf(OptionId id) {
 
 }  // namespace
 
-const std::array<OptionSpec, 15> kOptions = {{
+const std::array<OptionEntry, 15> kOptions = {{
     {OptionId::kHelp, "--help", "-h", "", kAnyMode, ""},
     {OptionId::kVersion, "--version", "-V", "", kAnyMode, ""},
     {OptionId::kListServers, "--list-servers", "", "", Modes({Mode::kListServers}), ""},
@@ -141,54 +141,54 @@ const std::array<OptionSpec, 15> kOptions = {{
 
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, CliOptions& options) {
   bool optionsEnded = false;
-  std::vector<const OptionSpec*> given;
+  std::vector<const OptionEntry*> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       options.positional.push_back(arg);
       continue;
     }
-    const OptionSpec* spec = Find(arg);
-    if (spec == nullptr)
+    const OptionEntry* entry = Find(arg);
+    if (entry == nullptr)
       return Fill(Translate("unknown option {option}"), {{"option", Shown(arg)}});
-    if (spec->id == OptionId::kEndOfOptions) optionsEnded = true;
+    if (entry->id == OptionId::kEndOfOptions) optionsEnded = true;
     std::string_view value;
-    if (!spec->valueName.empty()) {
-      if (arg.size() > spec->name.size()) {
-        value = std::string_view(arg).substr(spec->name.size() + 1);
+    if (!entry->valueName.empty()) {
+      if (arg.size() > entry->name.size()) {
+        value = std::string_view(arg).substr(entry->name.size() + 1);
       } else if (i + 1 < args.size()) {
         value = args[++i];
       }
       if (value.empty()) {
         return Fill(Translate("{option} needs {value}"),
-                    {{"option", spec->name}, {"value", spec->valueName}});
+                    {{"option", entry->name}, {"value", entry->valueName}});
       }
     }
-    if (auto error = Apply(*spec, value, options)) return error;
-    const Mode mode = ModeOf(spec->id);
+    if (auto error = Apply(*entry, value, options)) return error;
+    const Mode mode = ModeOf(entry->id);
     if (mode != Mode::kLookup) {
       if (options.mode != Mode::kLookup && options.mode != mode) {
         return Fill(Translate("{option} and {other} do not go together"),
-                    {{"option", ModeOption(options.mode)}, {"other", spec->name}});
+                    {{"option", ModeOption(options.mode)}, {"other", entry->name}});
       }
       options.mode = mode;
     }
-    given.push_back(spec);
+    given.push_back(entry);
   }
   if (options.help || options.version) return std::nullopt;
   const auto mode = static_cast<unsigned>(options.mode);
-  for (const OptionSpec* spec : given) {
-    if ((spec->modes & mode) != 0) continue;
+  for (const OptionEntry* entry : given) {
+    if ((entry->modes & mode) != 0) continue;
     if (options.mode == Mode::kListServers) {
       return Translate("--list-servers takes no other arguments");
     }
-    if ((spec->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
+    if ((entry->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
       // The table's mode names are literals, so each ends in a NUL as Translate needs.
       return Fill(Translate("{option} goes with {modes}"),
-                  {{"option", spec->name}, {"modes", Translate(spec->modeNames.data())}});
+                  {{"option", entry->name}, {"modes", Translate(entry->modeNames.data())}});
     }
     return Fill(Translate("{mode} takes no {option}"),
-                {{"mode", ModeOption(options.mode)}, {"option", spec->name}});
+                {{"mode", ModeOption(options.mode)}, {"option", entry->name}});
   }
   if (options.mode == Mode::kListServers) {
     if (!options.positional.empty()) return Translate("--list-servers takes no other arguments");

@@ -49,7 +49,7 @@ enum class OptionId {
   kEndOfOptions,
 };
 
-struct OptionSpec {
+struct OptionEntry {
   OptionId id;
   std::string_view name;       // "--jobs"
   std::string_view shortName;  // "-h", or empty
@@ -59,7 +59,7 @@ struct OptionSpec {
 };
 
 // Every option of pelmora-cli. --help and --version go with anything and end the run.
-extern const std::array<OptionSpec, 15> kOptions;
+extern const std::array<OptionEntry, 15> kOptions;
 
 struct CliOptions {
   Mode mode = Mode::kLookup;
