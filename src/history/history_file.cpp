@@ -5,6 +5,7 @@
 #include "history/csv_fields.h"
 #include "history/history_columns.h"
 #include "history/history_row.h"
+#include "messages/messages.h"
 
 namespace pelmora {
 
@@ -26,6 +27,23 @@ bool StartsWithHistoryHeader(std::string_view head) {
   CsvSplitter fields;
   return fields.Split(head.substr(0, span.contentEnd)) &&
          ReadHistoryHeader(fields.fields()).has_value();
+}
+
+std::string NotAHistoryToAppendTo(const std::string& path) {
+  return Fill(Translate("{file}: not a history file (its first line is not the history's "
+                        "header), so nothing was added to it"),
+              {{"file", path}});
+}
+
+std::string FolderNotMade(const std::string& path, const std::string& reason) {
+  return Fill(Translate("{file}: cannot make its folder: {reason}"),
+              {{"file", path}, {"reason", reason}});
+}
+
+std::string NotTakenBack(const std::string& path, const std::string& reason,
+                         const std::string& whyNot) {
+  return Fill(Translate("{file}: {reason}; the partial row could not be taken back: {why}"),
+              {{"file", path}, {"reason", reason}, {"why", whyNot}});
 }
 
 std::optional<std::string> XdgStateHistoryPath(const char* stateHome, const char* home) {

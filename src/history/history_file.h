@@ -60,6 +60,12 @@ std::string HistoryAppendPrefix(std::size_t size, char last);
 // of ours: any order of our columns, with or without a byte order mark.
 bool StartsWithHistoryHeader(std::string_view head);
 
+// The problems both platforms word alike, in the user's language, naming the file.
+std::string NotAHistoryToAppendTo(const std::string& path);
+std::string FolderNotMade(const std::string& path, const std::string& reason);
+std::string NotTakenBack(const std::string& path, const std::string& reason,
+                         const std::string& whyNot);
+
 // The platform's folder for a program's state, with the history's place in it; the reason when
 // there is none.
 HistoryResult<std::string> StateHistoryPath();

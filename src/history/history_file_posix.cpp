@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "history/history_file.h"
+#include "messages/messages.h"
 #include "text/descriptor_posix.h"
 
 namespace pelmora {
@@ -66,7 +67,8 @@ HistoryResult<std::string> StateHistoryPath() {
   if (auto path = XdgStateHistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
     return *path;
   }
-  return HistoryResult<std::string>::Failure("no place for the history: HOME is not set");
+  return HistoryResult<std::string>::Failure(
+      Translate("no place for the history: HOME is not set"));
 }
 
 HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines) {
@@ -77,15 +79,17 @@ HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lin
   if (!fd && errno == ENOENT && file.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error)
-      return HistoryResult<>::Failure(path + ": cannot make its folder: " + error.message());
+    if (error) return HistoryResult<>::Failure(FolderNotMade(path, error.message()));
     fd = Descriptor(::open(path.c_str(), kFlags, 0666));
   }
   if (!fd) return Failed(path, errno);
   if (RetryInterrupted([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) return Failed(path, errno);
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return Failed(path, errno);
-  if (!S_ISREG(status.st_mode)) return HistoryResult<>::Failure(path + ": not a regular file");
+  if (!S_ISREG(status.st_mode)) {
+    return HistoryResult<>::Failure(
+        Fill(Translate("{file}: not a regular file"), {{"file", path}}));
+  }
   const auto size = static_cast<std::size_t>(status.st_size);
   char last = '\n';
   if (size > 0) {
@@ -95,9 +99,7 @@ HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lin
       return Failed(path, errno);
     }
     if (!StartsWithHistoryHeader(head)) {
-      return HistoryResult<>::Failure(path +
-                                      ": not a history file (its first line is not the "
-                                      "history's header), so nothing was added to it");
+      return HistoryResult<>::Failure(NotAHistoryToAppendTo(path));
     }
   }
   const std::string bytes = HistoryAppendPrefix(size, last) + std::string(lines);
@@ -112,8 +114,7 @@ HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lin
       const int error = errno;
       if (written > 0 && ::ftruncate(fd.get(), status.st_size) != 0) {
         return HistoryResult<>::Failure(
-            path + ": " + std::strerror(error) +
-            "; the partial row could not be taken back: " + std::strerror(errno));
+            NotTakenBack(path, std::strerror(error), std::strerror(errno)));
       }
       return Failed(path, error);
     }

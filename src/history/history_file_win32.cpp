@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "history/history_file.h"
+#include "messages/messages.h"
 #include "win/files.h"
 #include "win/wide_text.h"
 
@@ -113,7 +114,7 @@ HistoryResult<std::string> StateHistoryPath() {
   const ShellString owner(folder);
   if (FAILED(result) || folder == nullptr) {
     return HistoryResult<std::string>::Failure(
-        "no place for the history: the local application data folder is unknown");
+        Translate("no place for the history: the local application data folder is unknown"));
   }
   return Utf8OfWide(folder) + "\\Pelmora\\history.csv";
 }
@@ -132,8 +133,7 @@ HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lin
   if (!handle && GetLastError() == ERROR_PATH_NOT_FOUND && file.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error)
-      return HistoryResult<>::Failure(path + ": cannot make its folder: " + error.message());
+    if (error) return HistoryResult<>::Failure(FolderNotMade(path, error.message()));
     handle = openFile();
   }
   if (!handle) return Failed(path, GetLastError());
@@ -151,9 +151,7 @@ HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lin
     if (!headRead || !lastRead) return Failed(path, GetLastError());
     if (*headRead != head.size() || *lastRead != 1) return Failed(path, ERROR_HANDLE_EOF);
     if (!StartsWithHistoryHeader(head)) {
-      return HistoryResult<>::Failure(path +
-                                      ": not a history file (its first line is not the "
-                                      "history's header), so nothing was added to it");
+      return HistoryResult<>::Failure(NotAHistoryToAppendTo(path));
     }
   }
   const std::string bytes =
@@ -172,9 +170,7 @@ HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lin
     end.QuadPart = static_cast<LONGLONG>(oldSize);
     if (!cutter || !SetFilePointerEx(cutter.get(), end, nullptr, FILE_BEGIN) ||
         !SetEndOfFile(cutter.get())) {
-      return HistoryResult<>::Failure(
-          path + ": " + Message(error) +
-          "; the partial row could not be taken back: " + Message(GetLastError()));
+      return HistoryResult<>::Failure(NotTakenBack(path, Message(error), Message(GetLastError())));
     }
   }
   return Failed(path, error);

@@ -6,9 +6,18 @@
 #include "history/csv_fields.h"
 #include "history/history_columns.h"
 #include "history/history_scanner.h"
+#include "messages/messages.h"
 
 namespace pelmora {
 namespace {
+
+std::string CannotBeRead(const std::string& name) {
+  return Fill(Translate("{file}: cannot be read"), {{"file", name}});
+}
+
+std::string ChangedWhileRead(const std::string& name) {
+  return Fill(Translate("{file}: changed while it was read"), {{"file", name}});
+}
 
 // The line numbers of records at the offsets (ascending), counting lines from 1.
 std::optional<std::vector<long long>> LineNumbers(HistoryInput& input,
@@ -83,7 +92,7 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
   // The header: the first record, after a byte order mark.
   RecordSpan header;
   while (true) {
-    if (!fill()) return Result::Failure(name + ": cannot be read");
+    if (!fill()) return Result::Failure(CannotBeRead(name));
     header = FindRecordEnd(std::string_view(data.data(), size), 0, atEnd);
     if (header.complete || atEnd || size > kLongestHistoryRecord) break;
   }
@@ -100,8 +109,9 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
                           ? ReadHistoryHeader(headerFields.fields())
                           : std::nullopt;
   if (!header.complete || !layout) {
-    return Result::Failure(name +
-                           ": not a history file (its first line is not the history's header)");
+    return Result::Failure(
+        Fill(Translate("{file}: not a history file (its first line is not the history's header)"),
+             {{"file", name}}));
   }
   // A header ended by a lone CR: the file's lines end that way.
   const char lineEnd =
@@ -134,13 +144,13 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
       data.resize(2 * blockSize);
       data.shrink_to_fit();
     }
-    if (!fill()) return Result::Failure(name + ": cannot be read");
+    if (!fill()) return Result::Failure(CannotBeRead(name));
   }
   const std::vector<std::uint64_t> skipped = scanner.skippedOffsets();
   HistoryScan scan = scanner.Result();
   if (!skipped.empty()) {
     auto numbers = LineNumbers(input, skipped, lineEnd);
-    if (!numbers) return Result::Failure(name + ": cannot be read");
+    if (!numbers) return Result::Failure(CannotBeRead(name));
     scan.firstSkippedLines = std::move(*numbers);
   }
   return scan;
@@ -156,7 +166,7 @@ HistoryResult<HistoryRow> HistoryRowReader::Read(const RowPlace& place) {
     std::size_t held = 0;
     while (held < length) {
       const auto count = input_.ReadAt(offset + held, window_.data() + held, window_.size() - held);
-      if (!count) return HistoryResult<HistoryRow>::Failure(name_ + ": cannot be read");
+      if (!count) return HistoryResult<HistoryRow>::Failure(CannotBeRead(name_));
       if (*count == 0) break;
       held += *count;
     }
@@ -164,11 +174,11 @@ HistoryResult<HistoryRow> HistoryRowReader::Read(const RowPlace& place) {
     windowStart_ = offset;
   }
   if (offset + length > windowStart_ + window_.size()) {
-    return HistoryResult<HistoryRow>::Failure(name_ + ": changed while it was read");
+    return HistoryResult<HistoryRow>::Failure(ChangedWhileRead(name_));
   }
   const std::string_view record(window_.data() + (offset - windowStart_), length);
   auto row = RowOfRecord(record, layout_, splitter_);
-  if (!row) return HistoryResult<HistoryRow>::Failure(name_ + ": changed while it was read");
+  if (!row) return HistoryResult<HistoryRow>::Failure(ChangedWhileRead(name_));
   return std::move(*row);
 }
 
