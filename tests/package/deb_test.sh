@@ -23,7 +23,10 @@ dpkg-deb -x "$deb" "$root"
 expected="usr/bin/pelmora-cli
 usr/share/bash-completion/completions/pelmora-cli
 usr/share/doc/pelmora/changelog.gz
-usr/share/man/man1/pelmora-cli.1.gz"
+usr/share/locale/zh/LC_MESSAGES/pelmora-cli.mo
+usr/share/locale/zh_CN/LC_MESSAGES/pelmora-cli.mo
+usr/share/man/man1/pelmora-cli.1.gz
+usr/share/man/zh_CN/man1/pelmora-cli.1.gz"
 if [ "$window" = 1 ]; then
   expected="$expected
 usr/bin/pelmora
