@@ -446,7 +446,7 @@ TEST_F(HistoryCliTest, BothJsonOutputsNameTheServerAlike) {
   ASSERT_EQ(lookup.status, 0) << lookup.output.err;
   const CliRun shown = Cli({"--history", "--json", "--history-file", history, "1", "Quillfen"});
   ASSERT_EQ(shown.status, 0) << shown.output.err;
-  for (const std::string& key :
+  for (const std::string_view key :
        {"\"server\":\"电信一\"", "\"serverName\":\"艾欧尼亚\"", "\"serverIndex\":1,"}) {
     EXPECT_NE(lookup.output.out.find(key), std::string::npos) << key << lookup.output.out;
     EXPECT_NE(shown.output.out.find(key), std::string::npos) << key << shown.output.out;
