@@ -6,7 +6,9 @@
 //   // out: {"name":"Quillfen","power":1368,"likes":null} and a line feed
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +33,9 @@ class JsonLine {
   }
   JsonLine& Add(std::string_view key, std::int64_t value) {
     Key(key);
-    out_ += std::to_string(value);
+    char digits[20];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out_.append(digits, end);
     return *this;
   }
   JsonLine& Add(std::string_view key, int value) { return Add(key, std::int64_t{value}); }
@@ -53,11 +57,10 @@ class JsonLine {
 
  private:
   void Key(std::string_view key) {
-    out_ += empty_ ? '{' : ',';
+    out_.append(empty_ ? "{\"" : ",\"", 2);
     empty_ = false;
-    out_ += '"';
     out_ += key;
-    out_ += "\":";
+    out_.append("\":", 2);
   }
   std::string& out_;
   bool empty_ = true;

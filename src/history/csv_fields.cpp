@@ -25,19 +25,24 @@ bool LooksLikeRecordStart(std::string_view data, std::size_t at) {
 
 bool CsvSplitter::Split(std::string_view record) {
   fields_.clear();
-  if (std::memchr(record.data(), '"', record.size()) == nullptr) {
-    // No quote: the fields are what lies between the commas.
-    std::size_t start = 0;
-    while (true) {
-      const void* comma = std::memchr(record.data() + start, ',', record.size() - start);
-      if (comma == nullptr) break;
-      const auto end = static_cast<std::size_t>(static_cast<const char*>(comma) - record.data());
-      fields_.push_back(record.substr(start, end - start));
-      start = end + 1;
+  // Without a quote the fields are what lies between the commas, found in one pass over the
+  // record (fields are short: a loop beats a library search started per field).
+  std::size_t start = 0;
+  std::size_t at = 0;
+  for (; at < record.size(); ++at) {
+    const char c = record[at];
+    if (c == ',') {
+      fields_.push_back(record.substr(start, at - start));
+      start = at + 1;
+    } else if (c == '"') {
+      break;
     }
+  }
+  if (at == record.size()) {
     fields_.push_back(record.substr(start));
     return true;
   }
+  fields_.clear();
   // A quoted field's text, its doubled quotes undone, goes into unquoted_, made large enough
   // beforehand that the views into it stay put.
   unquoted_.clear();

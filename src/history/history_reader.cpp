@@ -6,6 +6,7 @@
 #include "history/csv_fields.h"
 #include "history/history_columns.h"
 #include "history/history_scanner.h"
+#include "history/record_reader.h"
 #include "messages/messages.h"
 
 namespace pelmora {
@@ -66,12 +67,6 @@ void CountIntoFigures(NameRows& figures, const HistoryRow& row,
         std::max(figures.widestNumber[column], NumberLength(row.*info.number));
     ++column;
   }
-}
-
-std::optional<HistoryRow> RowOfRecord(std::string_view record, const HistoryLayout& layout,
-                                      CsvSplitter& splitter) {
-  if (!splitter.Split(record)) return std::nullopt;
-  return RowFromFields(splitter.fields(), layout);
 }
 
 HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& query,
@@ -160,24 +155,24 @@ HistoryResult<HistoryRow> HistoryRowReader::Read(const RowPlace& place) {
   constexpr std::size_t kWindow = std::size_t{1} << 18;
   const std::uint64_t offset = place.spot >> kRecordLengthBits;
   const std::size_t length = place.spot & ((std::uint64_t{1} << kRecordLengthBits) - 1);
-  if (offset < windowStart_ || offset + length > windowStart_ + window_.size()) {
+  if (offset < windowStart_ || offset + length > windowStart_ + windowHeld_) {
     // A read may give fewer bytes than asked: read on until the record is there or the file ends.
-    window_.resize(std::max(kWindow, length));
-    std::size_t held = 0;
-    while (held < length) {
-      const auto count = input_.ReadAt(offset + held, window_.data() + held, window_.size() - held);
+    if (window_.size() < std::max(kWindow, length)) window_.resize(std::max(kWindow, length));
+    windowHeld_ = 0;
+    windowStart_ = offset;
+    while (windowHeld_ < length) {
+      const auto count = input_.ReadAt(offset + windowHeld_, window_.data() + windowHeld_,
+                                       window_.size() - windowHeld_);
       if (!count) return HistoryResult<HistoryRow>::Failure(CannotBeRead(name_));
       if (*count == 0) break;
-      held += *count;
+      windowHeld_ += *count;
     }
-    window_.resize(held);
-    windowStart_ = offset;
   }
-  if (offset + length > windowStart_ + window_.size()) {
+  if (offset + length > windowStart_ + windowHeld_) {
     return HistoryResult<HistoryRow>::Failure(ChangedWhileRead(name_));
   }
   const std::string_view record(window_.data() + (offset - windowStart_), length);
-  auto row = RowOfRecord(record, layout_, splitter_);
+  auto row = records_.Row(record);
   if (!row) return HistoryResult<HistoryRow>::Failure(ChangedWhileRead(name_));
   return std::move(*row);
 }

@@ -23,6 +23,7 @@
 #include "history/csv_fields.h"
 #include "history/history_file.h"
 #include "history/history_row.h"
+#include "history/record_reader.h"
 
 namespace pelmora {
 
@@ -85,16 +86,16 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
 class HistoryRowReader {
  public:
   HistoryRowReader(HistoryInput& input, const HistoryLayout& layout, std::string name)
-      : input_(input), layout_(layout), name_(std::move(name)) {}
+      : input_(input), records_(layout), name_(std::move(name)) {}
   HistoryResult<HistoryRow> Read(const RowPlace& place);
 
  private:
   HistoryInput& input_;
-  HistoryLayout layout_;
-  std::string name_;  // the file's, for messages
-  std::string window_;
+  RecordReader records_;
+  std::string name_;            // the file's, for messages
+  std::string window_;          // the bytes of the file from windowStart_ on
+  std::size_t windowHeld_ = 0;  // how many of them were read
   std::uint64_t windowStart_ = 0;
-  CsvSplitter splitter_;
 };
 
 // The row a record's bytes hold, or nothing: the bytes as UTF-8, or as GBK where they are not.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <limits>
 
 #include "encoding/codepage.h"
@@ -16,21 +15,18 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-void AppendDigits(std::string& out, std::int64_t value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
-  out += digits;
+// Writes `value` (0 <= value < 10^width) as `width` digits at `at`, zeros in front.
+void PutDigits(std::string& out, std::size_t at, std::int64_t value, int width) {
+  for (int k = width - 1; k >= 0; --k, value /= 10) {
+    out[at + static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
+  }
 }
 
-// The value of `count` decimal digits at text[at], or -1 when one is not a digit.
-int Digits(std::string_view text, std::size_t at, int count) {
-  int value = 0;
-  for (int k = 0; k < count; ++k) {
-    const char c = text[at + k];
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+// The value of the two decimal digits at text[at], or -1 when one is not a digit.
+inline int TwoDigits(std::string_view text, std::size_t at) {
+  const auto high = static_cast<unsigned>(text[at] - '0');
+  const auto low = static_cast<unsigned>(text[at + 1] - '0');
+  return high <= 9 && low <= 9 ? static_cast<int>(high * 10 + low) : -1;
 }
 
 bool IsLeapYear(int year) {
@@ -42,15 +38,27 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// A whole decimal number, an optional minus sign in front, within [lowest, highest].
+// A whole decimal number, an optional minus sign in front, within [lowest, highest]. Read digit
+// by digit: a history of a million rows holds seven million of these.
 std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t lowest,
                                         std::int64_t highest) {
-  if (text.empty() || text[0] == '+') return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (value < lowest || value > highest) return std::nullopt;
-  return value;
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty()) return std::nullopt;
+  constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+  constexpr auto kLargestMagnitude = std::uint64_t{1} << 63;  // of an int64, below zero
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (kMost - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (value > (negative ? kLargestMagnitude : kLargestMagnitude - 1)) return std::nullopt;
+  const auto number =
+      negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+  if (number < lowest || number > highest) return std::nullopt;
+  return number;
 }
 
 // An optional int field: empty is absent; anything else must be a whole 32-bit number.
@@ -110,20 +118,13 @@ std::string UtcTimeText(std::int64_t seconds) {
       seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
   const std::int64_t ofDay = seconds - days * kSecondsPerDay;
   const CivilDate date = CivilFromDays(days);
-  std::string out;
-  out.reserve(20);
-  AppendDigits(out, date.year, 4);
-  out += '-';
-  AppendDigits(out, date.month, 2);
-  out += '-';
-  AppendDigits(out, date.day, 2);
-  out += 'T';
-  AppendDigits(out, ofDay / 3600, 2);
-  out += ':';
-  AppendDigits(out, ofDay / 60 % 60, 2);
-  out += ':';
-  AppendDigits(out, ofDay % 60, 2);
-  out += 'Z';
+  std::string out = "0000-00-00T00:00:00Z";
+  PutDigits(out, 0, date.year, 4);
+  PutDigits(out, 5, date.month, 2);
+  PutDigits(out, 8, date.day, 2);
+  PutDigits(out, 11, ofDay / 3600, 2);
+  PutDigits(out, 14, ofDay / 60 % 60, 2);
+  PutDigits(out, 17, ofDay % 60, 2);
   return out;
 }
 
@@ -132,12 +133,14 @@ std::optional<std::int64_t> ParseUtcTime(std::string_view text) {
       text[16] != ':' || text[19] != 'Z') {
     return std::nullopt;
   }
-  const int year = Digits(text, 0, 4);
-  const int month = Digits(text, 5, 2);
-  const int day = Digits(text, 8, 2);
-  const int hour = Digits(text, 11, 2);
-  const int minute = Digits(text, 14, 2);
-  const int second = Digits(text, 17, 2);
+  const int century = TwoDigits(text, 0);
+  const int yearOfCentury = TwoDigits(text, 2);
+  const int year = century < 0 || yearOfCentury < 0 ? -1 : century * 100 + yearOfCentury;
+  const int month = TwoDigits(text, 5);
+  const int day = TwoDigits(text, 8);
+  const int hour = TwoDigits(text, 11);
+  const int minute = TwoDigits(text, 14);
+  const int second = TwoDigits(text, 17);
   if (year < 0 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
       hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;

@@ -15,6 +15,7 @@
 #include "history/csv_fields.h"
 #include "history/history_columns.h"
 #include "history/history_reader.h"
+#include "history/record_reader.h"
 #include "text/byte_search.h"
 
 namespace pelmora {
@@ -33,8 +34,14 @@ inline std::vector<std::string> HistoryNeedles(const std::string& name) {
   return needles;
 }
 
+// The length of the number's text, 0 when absent.
 inline std::size_t NumberLength(std::optional<int> value) {
-  return value ? std::to_string(*value).size() : 0;
+  if (!value) return 0;
+  std::size_t length = *value < 0 ? 2 : 1;
+  auto magnitude = static_cast<unsigned>(*value);
+  if (*value < 0) magnitude = 0 - magnitude;
+  for (; magnitude >= 10; magnitude /= 10) ++length;
+  return length;
 }
 
 inline std::uint64_t Distance(std::int64_t a, std::int64_t b) {
@@ -45,7 +52,7 @@ inline std::uint64_t Distance(std::int64_t a, std::int64_t b) {
 class HistoryScanner {
  public:
   HistoryScanner(const HistoryQuery& query, const HistoryLayout& layout, char lineEnd)
-      : query_(query), lineEnd_(lineEnd) {
+      : query_(query), lineEnd_(lineEnd), records_(layout) {
     scan_.layout = layout;
     scan_.names.resize(query.names.size());
     lastPower_.resize(query.names.size());
@@ -97,6 +104,7 @@ class HistoryScanner {
     const std::string_view lines = data.substr(0, whole);
     starts_.clear();
     for (const std::string& needle : needles_) {
+      const auto found = static_cast<std::ptrdiff_t>(starts_.size());
       std::size_t from = 0;
       std::size_t lastHit = 0;
       std::size_t lastStart = 0;
@@ -112,8 +120,9 @@ class HistoryScanner {
         const void* end = std::memchr(lines.data() + at, '\n', lines.size() - at);
         from = end == nullptr ? lines.size() : static_cast<const char*>(end) - lines.data() + 1;
       }
+      // A needle finds each line once, in order; the lines of the needles before are merged in.
+      std::inplace_merge(starts_.begin(), starts_.begin() + found, starts_.end());
     }
-    std::sort(starts_.begin(), starts_.end());
     starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
     for (const std::size_t start : starts_) {
       const void* end = std::memchr(lines.data() + start, '\n', lines.size() - start);
@@ -143,9 +152,8 @@ class HistoryScanner {
 
   void Handle(std::string_view record, std::uint64_t offset) {
     if (record.empty()) return;
-    const bool split = splitter_.Split(record);
-    const auto row = split ? RowFromFields(splitter_.fields(), scan_.layout) : std::nullopt;
-    const std::vector<std::string_view>* fields = split ? &splitter_.fields() : nullptr;
+    const std::optional<HistoryRow> row = records_.Row(record);
+    const std::vector<std::string_view>* fields = row ? nullptr : records_.Fields(record);
     for (std::size_t k = 0; k < query_.names.size(); ++k) {
       if (row) {
         if (row->server != query_.server || row->name != query_.names[k]) continue;
@@ -199,7 +207,7 @@ class HistoryScanner {
   std::vector<std::int64_t> lastPower_;
   std::vector<bool> inOrder_;
   std::vector<std::size_t> starts_;
-  CsvSplitter splitter_;
+  RecordReader records_;
   std::vector<std::uint64_t> skippedOffsets_;
 };
 
