@@ -14,6 +14,8 @@
 # gettext compiles pelmora-cli's message catalogs (msgfmt) and checks them (xgettext, msgmerge);
 # locales with the zh_CN.UTF-8 and en_US.UTF-8 locales generated lets the tests run pelmora-cli
 # as a Chinese and an English user (gettext speaks a language only in a locale that exists).
+# libreoffice-calc-nogui (soffice, headless) opens a history as a spreadsheet user would and saves
+# it back, for the test that names stay text.
 set -eu
 packages="g++ cmake ninja-build pkg-config python3 curl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -22,7 +24,7 @@ packages="g++ cmake ninja-build pkg-config python3 curl
   wine wine64 xvfb xauth fonts-wine fonts-wqy-microhei fonts-arphic-uming fonts-droid-fallback
   clang libclang-rt-14-dev valgrind time python3-pil
   dpkg-dev icoutils lintian desktop-file-utils appstream man-db file unzip libglib2.0-bin
-  x11-utils dbus-daemon devscripts gettext locales"
+  x11-utils dbus-daemon devscripts gettext locales libreoffice-calc-nogui"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -9,12 +9,14 @@ SERVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"
 
 
 class LocalService:
-    """Starts the service in `folder` (its port file goes there); `host` is its HOST:PORT."""
+    """Starts the service in `folder` (its port file goes there), with the player table `data`
+    when given; `host` is its HOST:PORT."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, data=None):
         port_file = os.path.join(folder, "port")
-        self.process = subprocess.Popen([sys.executable, SERVICE, "--port", "0", "--port-file", port_file],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        extra = ["--data", data] if data else []
+        self.process = subprocess.Popen([sys.executable, SERVICE, "--port", "0", "--port-file", port_file]
+                                        + extra, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while not os.path.exists(port_file):
             if self.process.poll() is not None or time.monotonic() > deadline:
