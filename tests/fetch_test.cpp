@@ -123,7 +123,7 @@ class StepLog {
 // Waits until no send thread is left, for `most` at most; whether none is.
 bool SendThreadsEnd(std::chrono::seconds most) {
   const auto end = Clock::now() + most;
-  while (RunningSends() > 0) {
+  while (SendThreadsRunning() > 0) {
     if (Clock::now() > end) return false;
     std::this_thread::sleep_for(milliseconds(100));
   }
@@ -419,7 +419,7 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
   };
   std::vector<Run> runs;
   for (int i = 0; i < 16; ++i) {
-    runs.push_back({.scenario = i % 2 == 0 ? "header-trickle" : "redirect-loop"});
+    runs.push_back({.scenario = i % 2 == 0 ? "header-trickle" : "redirect-loop", .got = {}});
   }
   std::vector<std::thread> threads;
   for (Run& run : runs) {
@@ -434,7 +434,7 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
   }
   for (std::thread& thread : threads) thread.join();
 #ifdef _WIN32
-  EXPECT_GE(RunningSends(), 16);  // every send still waits for its answer
+  EXPECT_GE(SendThreadsRunning(), 16);  // every send still waits for its answer
 #endif
   for (const Run& run : runs) {
     SCOPED_TRACE(run.scenario);

@@ -159,7 +159,9 @@ SendResult SendBefore(RequestHandles& handles, std::string headers, FetchClock::
   call->headers = std::move(headers);
   call->observeStep = observeStep;
   try {
-    std::thread([call, running = RunningSend()]() mutable { RunSend(std::move(call)); }).detach();
+    std::thread([call, running = SendThreadRegistration()]() mutable {
+      RunSend(std::move(call));
+    }).detach();
   } catch (const std::system_error&) {
     // No thread to spare: a plain blocking send, bounded by its time-outs only.
     return Send(*call) ? SendResult::kSent : SendResult::kFailed;
