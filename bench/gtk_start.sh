@@ -51,9 +51,8 @@ if [ "${GTK_START_INSIDE:-}" != 1 ]; then
   exit "$(cat "$status")"
 fi
 
-results=$(mktemp)
-state=$(mktemp -d)
-trap '"$root/tools/stop_service.sh" "$state/pid" >/dev/null 2>&1 || true; rm -rf "$results" "$state"' EXIT INT TERM
+. "$root/tools/service.sh"
+results=$state/results
 "$timer" "$minimal" >/dev/null
 "$timer" "$pelmora" >/dev/null
 echo "pair  pelmora: mapped, drawn, CPU ms   minimal: mapped, drawn, CPU ms"
@@ -91,7 +90,7 @@ fi
 
 if [ "${QUERY:-}" = 1 ]; then
   host=$(sed -n 's/^PELMORA_PROFILE_HOST:STRING=//p' "$build/CMakeCache.txt")
-  "$root/tools/start_service.sh" "$state/port" "$state/pid" --host "${host%:*}" --port "${host##*:}"
+  start_service service --host "${host%:*}" --port "${host##*:}" >/dev/null
   mkdir -p "$state/config/gtk-4.0"
   printf '[Settings]\ngtk-cursor-blink=false\n' >"$state/config/gtk-4.0/settings.ini"
   baseline=${PELMORA_BASELINE:-}

@@ -40,13 +40,7 @@ fi
 set -- $(python3 bench/history_generate.py "$history" --print-asked)
 server=$1
 name=$2
-state=$(mktemp -d)
-stop() {
-  tools/stop_service.sh "$state/service.pid" >/dev/null 2>&1 || true
-  rm -rf "$state"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
+. tools/service.sh
 
 rows=$(grep -cF ",$name," "$history")
 echo "== --history of $name on $server ($rows of $(wc -l <"$history") lines, $(du -m "$history" | cut -f1) MB) beside grep -F"
@@ -58,8 +52,7 @@ status=0
 python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 1.5 --max-rss-a 20480 \
   "history" "'$cli' --history --history-file '$history' '$server' '$name' >'$state/history.out'" \
   "grep -F" "grep -F ',$name,' '$history' >'$state/grep.out'" || status=1
-tools/start_service.sh "$state/service.port" "$state/service.pid"
-host=127.0.0.1:$(cat "$state/service.port")
+host=$(start_service service)
 echo "== a lookup with --record beside one without (local service)"
 python3 bench/pair_timer.py --pairs "$pairs" --max-wall-extra-ms 1 \
   "record" "'$cli' --record --history-file '$state/history.csv' --host $host 1 Quillfen" \

@@ -39,7 +39,7 @@ if ! command -v nginx >/dev/null 2>&1 && [ ! -x /usr/sbin/nginx ]; then
 fi
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 
-state=$(mktemp -d)
+. tools/service.sh
 sleeper=
 stop() {
   [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null || true
@@ -50,16 +50,13 @@ stop() {
     tries=0
     while [ -e "$state/nginx/nginx.pid" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
   fi
-  tools/stop_service.sh "$state/service.pid" >/dev/null 2>&1 || true
-  rm -rf "$state"
+  end_services
 }
 trap stop EXIT
-trap 'exit 130' INT TERM
 
 # The local profile service gives Quillfen's page; the filler it pads large pages with goes in
 # front of the player's part, so the markers stand at the end of the page.
-tools/start_service.sh "$state/service.port" "$state/service.pid"
-service=127.0.0.1:$(cat "$state/service.port")
+service=$(start_service service)
 query='/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=Quillfen'
 mkdir -p "$state/nginx/www" "$state/nginx/temp"
 curl -sf "http://$service$query" -o "$state/quillfen.html"

@@ -14,10 +14,8 @@ if [ $# -eq 0 ] && [ ! -x "$cli" ]; then
 fi
 [ -x /usr/bin/time ] || { echo "memory_peak: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
 
-state=$(mktemp -d)
-trap 'tools/stop_service.sh "$state/pid" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT INT TERM
-tools/start_service.sh "$state/port" "$state/pid"
-host=127.0.0.1:$(cat "$state/port")
+. tools/service.sh
+host=$(start_service service)
 
 page_kib=8192
 status=0

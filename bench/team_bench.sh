@@ -27,18 +27,9 @@ windows_cli=build/windows/src/cli/pelmora-cli.exe
 [ -x "$linux_cli" ] || { echo "team_bench: $linux_cli is missing: cmake --build --preset linux" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "team_bench: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
 
-state=$(mktemp -d)
-stop() {
-  tools/stop_service.sh "$state/far.pid" >/dev/null 2>&1 || true
-  tools/stop_service.sh "$state/near.pid" >/dev/null 2>&1 || true
-  rm -rf "$state"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
-tools/start_service.sh "$state/far.port" "$state/far.pid" --latency 0.4
-tools/start_service.sh "$state/near.port" "$state/near.pid"
-far=127.0.0.1:$(cat "$state/far.port")
-near=127.0.0.1:$(cat "$state/near.port")
+. tools/service.sh
+far=$(start_service far --latency 0.4)
+near=$(start_service near)
 
 five="Quillfen Quillfen Quillfen Quillfen Quillfen"
 twelve="$five $five Quillfen Quillfen"

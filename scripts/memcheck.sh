@@ -9,10 +9,9 @@ cd "$(dirname "$0")/.."
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target pelmora_tests >/dev/null
 
-state=$(mktemp -d)
-trap 'tools/stop_service.sh "$state/pid" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT INT TERM
-tools/start_service.sh "$state/port" "$state/pid"
-PELMORA_TEST_SERVICE_PORT_FILE=$state/port \
+. tools/service.sh
+start_service service >/dev/null
+PELMORA_TEST_SERVICE_PORT_FILE=$state/service.port \
   valgrind --tool=memcheck --leak-check=full --error-exitcode=1 \
   --show-leak-kinds=definite,indirect,possible --track-origins=yes \
   build/linux/tests/pelmora_tests --gtest_filter="${1:-*}"

@@ -22,15 +22,16 @@ if [ "$mode" = wine ] && [ -z "${DISPLAY:-}" ]; then
 fi
 scripts/setup.sh
 
-state=$(mktemp -d)
-trap 'tools/stop_service.sh "$state/pid" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT INT TERM
-start_service() {
-  if tools/start_service.sh "$state/port" "$state/pid" --port 8086 2>/dev/null; then
+. tools/service.sh
+# Starts the service on 8086, where the programs look for it, or on a free port where that is
+# taken; sets port.
+start_service_8086() {
+  if host=$(start_service service --port 8086 2>/dev/null); then
     port=8086
   else
     echo "run.sh: port 8086 is taken; starting the service on a free port" >&2
-    tools/start_service.sh "$state/port" "$state/pid"
-    port=$(cat "$state/port")
+    host=$(start_service service)
+    port=${host##*:}
   fi
 }
 
@@ -38,7 +39,7 @@ start_service() {
 prepare_window() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" --target pelmora
-  start_service
+  start_service_8086
   if [ "$port" != 8086 ]; then
     echo "run.sh: the window asks 127.0.0.1:8086; free that port and run again" >&2
     exit 1
@@ -86,7 +87,7 @@ elif [ "$mode" = wine ]; then
 else
   cmake --preset linux >/dev/null
   cmake --build --preset linux --target pelmora-cli
-  start_service
+  start_service_8086
   host_args=""
   [ "$port" = 8086 ] || host_args="--host 127.0.0.1:$port"
   echo "\$ pelmora-cli ${host_args:+$host_args }1 Quillfen"

@@ -19,6 +19,9 @@
 #include "local_service.h"
 #include "net/fetch_detail.h"
 #include "net/running_sends.h"
+#ifdef _WIN32
+#include "net/fetch_wininet_steps.h"
+#endif
 
 namespace pelmora {
 namespace {
@@ -61,8 +64,10 @@ struct Observed {
 };
 
 // pumpPause: how long the pump takes each time it runs, as a window busy between reads would.
-Observed Fetch(const std::string& url, const FetchLimits& limits = {},
-               const StepObserver& observeStep = {}, milliseconds pumpPause = {}) {
+// observeStep: none, or on Windows the observer of the WinINet send's steps.
+template <typename... StepObserverOnWindows>
+Observed FetchTelling(const std::string& url, const FetchLimits& limits, milliseconds pumpPause,
+                      const StepObserverOnWindows&... observeStep) {
   Observed observed;
   const auto start = Clock::now();
   observed.result = FetchUrlObserved(
@@ -72,10 +77,20 @@ Observed Fetch(const std::string& url, const FetchLimits& limits = {},
         if (pumpPause > milliseconds(0)) std::this_thread::sleep_for(pumpPause);
         return true;
       },
-      limits,
-      {.read = [&](std::size_t count) { observed.reads.push_back(count); }, .step = observeStep});
+      limits, [&](std::size_t count) { observed.reads.push_back(count); }, observeStep...);
   observed.seconds = SecondsSince(start);
   return observed;
+}
+
+Observed Fetch(const std::string& url, const FetchLimits& limits = {},
+               milliseconds pumpPause = {}) {
+  return FetchTelling(url, limits, pumpPause);
+}
+
+#ifdef _WIN32
+Observed FetchWatched(const std::string& url, const FetchLimits& limits,
+                      const StepObserver& observeStep) {
+  return FetchTelling(url, limits, {}, observeStep);
 }
 
 // The steps one fetch told, from whichever thread told them. Shared with the send's thread, which
@@ -103,11 +118,12 @@ class StepLog {
   std::mutex mutex_;
   std::vector<FetchStep> steps_;
 };
+#endif
 
 // Waits until no send thread is left, for `most` at most; whether none is.
 bool SendThreadsEnd(std::chrono::seconds most) {
   const auto end = Clock::now() + most;
-  while (RunningSends() > 0) {
+  while (SendThreadsRunning() > 0) {
     if (Clock::now() > end) return false;
     std::this_thread::sleep_for(milliseconds(100));
   }
@@ -231,9 +247,9 @@ TEST_F(FetchTest, ReturnsBodiesWithZeroBytesWhole) {
 TEST_F(FetchTest, StopsWhenThePumpSaysSo) {
   int pumps = 0;
   std::vector<std::size_t> reads;
-  const FetchResult result =
-      FetchUrlObserved(Url("/test/bytes?n=5000"), [&] { return ++pumps < 3; }, {},
-                       {.read = [&](std::size_t count) { reads.push_back(count); }, .step = {}});
+  const FetchResult result = FetchUrlObserved(
+      Url("/test/bytes?n=5000"), [&] { return ++pumps < 3; }, {},
+      [&](std::size_t count) { reads.push_back(count); });
   EXPECT_EQ(pumps, 3);
   EXPECT_EQ(reads, (std::vector<std::size_t>{512, 512}));
   EXPECT_EQ(result.body, CountingBytes(1024));
@@ -299,8 +315,7 @@ TEST_F(FetchTest, MisbehavingAnswersEndWithWhatArrived) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
-    const Observed got =
-        Fetch(Url(std::string("/scenario/") + c.scenario), c.limits, {}, c.pumpPause);
+    const Observed got = Fetch(Url(std::string("/scenario/") + c.scenario), c.limits, c.pumpPause);
     const Bytes& body = got.result.body;
     if (c.size) {
       EXPECT_EQ(body.size(), *c.size);
@@ -397,24 +412,29 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
   AllowParallelFetches(16);
   struct Run {
     const char* scenario;
-    std::shared_ptr<StepLog> log;
     Observed got;
+#ifdef _WIN32
+    std::shared_ptr<StepLog> log = std::make_shared<StepLog>();
+#endif
   };
   std::vector<Run> runs;
   for (int i = 0; i < 16; ++i) {
-    runs.push_back(
-        {i % 2 == 0 ? "header-trickle" : "redirect-loop", std::make_shared<StepLog>(), {}});
+    runs.push_back({.scenario = i % 2 == 0 ? "header-trickle" : "redirect-loop", .got = {}});
   }
   std::vector<std::thread> threads;
   for (Run& run : runs) {
     threads.emplace_back([&run, &limits, this] {
-      run.got =
-          Fetch(Url(std::string("/scenario/") + run.scenario), limits, StepLog::Writer(run.log));
+      const std::string url = Url(std::string("/scenario/") + run.scenario);
+#ifdef _WIN32
+      run.got = FetchWatched(url, limits, StepLog::Writer(run.log));
+#else
+      run.got = Fetch(url, limits);
+#endif
     });
   }
   for (std::thread& thread : threads) thread.join();
 #ifdef _WIN32
-  EXPECT_GE(RunningSends(), 16);  // every send still waits for its answer
+  EXPECT_GE(SendThreadsRunning(), 16);  // every send still waits for its answer
 #endif
   for (const Run& run : runs) {
     SCOPED_TRACE(run.scenario);
@@ -469,12 +489,11 @@ TEST_F(FetchTest, ASendGivenUpBeforeItBeganIsNeverMade) {
 #else
   const std::string name = "NeverSent" + std::to_string(Clock::now().time_since_epoch().count());
   const auto log = std::make_shared<StepLog>();
-  const Observed got =
-      Fetch(Url("/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=" + name),
-            {.maxReadTime = milliseconds(500)}, StepLog::Writer(log, [](FetchStep step) {
-              if (step == FetchStep::kSendThreadStarts)
-                std::this_thread::sleep_for(milliseconds(2000));
-            }));
+  const Observed got = FetchWatched(
+      Url("/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=" + name),
+      {.maxReadTime = milliseconds(500)}, StepLog::Writer(log, [](FetchStep step) {
+        if (step == FetchStep::kSendThreadStarts) std::this_thread::sleep_for(milliseconds(2000));
+      }));
   EXPECT_TRUE(got.result.body.empty());
   EXPECT_TRUE(got.result.incomplete);
   EXPECT_LT(got.seconds, 1.5);

@@ -13,15 +13,8 @@ cli=$build/src/cli/pelmora-cli
 [ -x "$cli" ] || { echo "history_chart: $cli is missing: cmake --build --preset linux" >&2; exit 2; }
 command -v faketime >/dev/null || { echo "history_chart: faketime is missing (apt-get install faketime)" >&2; exit 2; }
 
-state=$(mktemp -d)
-stop() {
-  tools/stop_service.sh "$state/service.pid" >/dev/null 2>&1 || true
-  rm -rf "$state"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
-tools/start_service.sh "$state/service.port" "$state/service.pid"
-host=127.0.0.1:$(cat "$state/service.port")
+. tools/service.sh
+host=$(start_service service)
 
 set -- "~zigzag-队长" "~step-6-风之子" "~step--4-雾港旅人"
 day=0

@@ -34,10 +34,10 @@ TEST(RunningSendsDeathTest, AProgramEndsAtOnceOnceASendThreadHasStarted) {
       {
         FetchUrl(std::string("http://") + kRefusingHost + "/x", [] { return true; });
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (RunningSends() > 0 && std::chrono::steady_clock::now() < end) {
+        while (SendThreadsRunning() > 0 && std::chrono::steady_clock::now() < end) {
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (RunningSends() > 0) std::exit(5);
+        if (SendThreadsRunning() > 0) std::exit(5);
         EndNowIfSendThreadsStarted(3);
         std::exit(4);
       },

@@ -257,8 +257,7 @@ class CurlReader final : public BodyReader {
 void AllowParallelFetches(int) {}
 
 std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
-                                        Clock::time_point deadline, Bytes& buffer,
-                                        const StepObserver&) {
+                                        Clock::time_point deadline, Bytes& buffer) {
   return std::make_unique<CurlReader>(url, limits, deadline, buffer);
 }
 

@@ -1,7 +1,7 @@
 // What the fetch's shared read loop and its platform sides say to each other: the request bytes
-// both platforms send, opening a request and reading its body one piece at a time, and hooks
-// told the size of every read and the steps of a WinINet send, so tests can check how the body
-// arrives and when the request's handles close.
+// both platforms send, opening a request and reading its body one piece at a time, and a hook
+// told the size of every read, so tests can check how the body arrives. The WinINet side's own
+// hooks, on its send and the closing of its handles, are in fetch_wininet_steps.h.
 #pragma once
 
 #include <chrono>
@@ -16,27 +16,9 @@ namespace pelmora {
 // Told the number of bytes each read delivered, after the read; a final 0 ends the body.
 using ReadObserver = std::function<void(std::size_t count)>;
 
-// The steps of a WinINet request's send and the closing of its handles, each told as it happens,
-// on the thread that takes it. The send's thread may tell its steps after the fetch returned.
-// The libcurl fetch tells none.
-enum class FetchStep {
-  kSendThreadStarts,  // on the send's thread, before it looks whether the fetch still waits
-  kSendBegins,        // HttpSendRequestA is called
-  kSendReturns,       // HttpSendRequestA has returned
-  kRequestClosed,
-  kConnectionClosed,
-  kRootClosed,
-};
-using StepObserver = std::function<void(FetchStep step)>;
-
-struct FetchObservers {
-  ReadObserver read;
-  StepObserver step;
-};
-
-// FetchUrl, telling the observers that are set what happens.
+// FetchUrl, telling observeRead (when set) the size of every read.
 FetchResult FetchUrlObserved(std::string_view url, const Pump& pump, const FetchLimits& limits,
-                             const FetchObservers& observers);
+                             const ReadObserver& observeRead);
 
 // The header lines both platforms send after the request line, the host and the user agent.
 inline constexpr char kFetchUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -66,10 +48,23 @@ class BodyReader {
 
 // Opens a request for url and sends it, waiting at most the limits' time-out for each step and
 // never past the deadline, redirects and the answer's headers included; the body will be read
-// into buffer, which outlives the reader. Null when nothing could be opened at all. observeStep,
-// when set, is told the steps of the send and of closing the request's handles.
+// into buffer, which outlives the reader. Null when nothing could be opened at all.
 std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
-                                        FetchClock::time_point deadline, Bytes& buffer,
-                                        const StepObserver& observeStep);
+                                        FetchClock::time_point deadline, Bytes& buffer);
+
+// Opens the one request of a fetch, given the fetch's deadline and the buffer its body is read
+// into: OpenRequest, or a platform's variant of it that a test watches.
+using RequestOpener =
+    std::function<std::unique_ptr<BodyReader>(FetchClock::time_point deadline, Bytes& buffer)>;
+
+// The read loop every fetch runs, on the request `open` opens; observeRead as FetchUrlObserved's.
+FetchResult FetchOpened(const Pump& pump, BodySink& sink, const FetchLimits& limits,
+                        const ReadObserver& observeRead, const RequestOpener& open);
+
+// A sink that keeps the body as it was read.
+class KeepWholeBody final : public BodySink {
+ public:
+  void Settle(Bytes&, bool) override {}
+};
 
 }  // namespace pelmora

@@ -14,19 +14,15 @@ namespace {
 // each turn has work worth the call.
 constexpr std::size_t kSettleEvery = 64 * 1024;
 
-class KeepAll final : public BodySink {
- public:
-  void Settle(Bytes&, bool) override {}
-};
+}  // namespace
 
-FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const FetchLimits& limits,
-                  const FetchObservers& observers) {
+FetchResult FetchOpened(const Pump& pump, BodySink& sink, const FetchLimits& limits,
+                        const ReadObserver& observeRead, const RequestOpener& open) {
   FetchResult result;
   result.incomplete = true;  // until the body is seen to end where the answer says
   Bytes& buffer = result.body;
   const auto deadline = FetchClock::now() + limits.maxReadTime;
-  const std::unique_ptr<BodyReader> reader =
-      OpenRequest(url, limits, deadline, buffer, observers.step);
+  const std::unique_ptr<BodyReader> reader = open(deadline, buffer);
   if (!reader) return result;
 
   std::size_t read = 0;     // body bytes read, all told
@@ -36,7 +32,7 @@ FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const 
     if (pump && !pump()) break;
     const std::size_t count =
         reader->Read(at, std::min(kFetchReadSize, limits.maxBody - read), deadline);
-    if (observers.read) observers.read(count);
+    if (observeRead) observeRead(count);
     if (count == 0) {
       result.incomplete = !reader->Complete();
       break;
@@ -54,22 +50,24 @@ FetchResult Fetch(std::string_view url, const Pump& pump, BodySink& sink, const 
   return result;
 }
 
-}  // namespace
-
 FetchResult FetchUrlObserved(std::string_view url, const Pump& pump, const FetchLimits& limits,
-                             const FetchObservers& observers) {
-  KeepAll keep;
-  return Fetch(url, pump, keep, limits, observers);
+                             const ReadObserver& observeRead) {
+  KeepWholeBody keep;
+  return FetchOpened(pump, keep, limits, observeRead,
+                     [&](FetchClock::time_point deadline, Bytes& buffer) {
+                       return OpenRequest(url, limits, deadline, buffer);
+                     });
 }
 
 FetchResult FetchUrl(std::string_view url, const Pump& pump, const FetchLimits& limits) {
-  KeepAll keep;
-  return Fetch(url, pump, keep, limits, {});
+  return FetchUrlObserved(url, pump, limits, {});
 }
 
 FetchResult FetchUrl(std::string_view url, const Pump& pump, BodySink& sink,
                      const FetchLimits& limits) {
-  return Fetch(url, pump, sink, limits, {});
+  return FetchOpened(pump, sink, limits, {}, [&](FetchClock::time_point deadline, Bytes& buffer) {
+    return OpenRequest(url, limits, deadline, buffer);
+  });
 }
 
 }  // namespace pelmora

@@ -41,6 +41,7 @@
 
 #include "net/fetch.h"
 #include "net/fetch_detail.h"
+#include "net/fetch_wininet_steps.h"
 #include "net/running_sends.h"
 #include "net/url.h"
 #include "text/owned.h"
@@ -158,7 +159,9 @@ SendResult SendBefore(RequestHandles& handles, std::string headers, FetchClock::
   call->headers = std::move(headers);
   call->observeStep = observeStep;
   try {
-    std::thread([call, running = RunningSend()]() mutable { RunSend(std::move(call)); }).detach();
+    std::thread([call, running = SendThreadRegistration()]() mutable {
+      RunSend(std::move(call));
+    }).detach();
   } catch (const std::system_error&) {
     // No thread to spare: a plain blocking send, bounded by its time-outs only.
     return Send(*call) ? SendResult::kSent : SendResult::kFailed;
@@ -281,6 +284,11 @@ std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits&
   // An unsent request still gets its first read, which delivers nothing.
   const SendResult sent = SendBefore(handles, HeaderBlock(url), deadline, observeStep);
   return std::make_unique<WinInetReader>(std::move(handles), sent == SendResult::kSent, buffer);
+}
+
+std::unique_ptr<BodyReader> OpenRequest(std::string_view url, const FetchLimits& limits,
+                                        FetchClock::time_point deadline, Bytes& buffer) {
+  return OpenRequest(url, limits, deadline, buffer, {});
 }
 
 }  // namespace pelmora

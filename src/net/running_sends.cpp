@@ -1,46 +1,39 @@
 #include "net/running_sends.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
 namespace pelmora {
 namespace {
 
-std::atomic<int> runningSends{0};
+std::atomic<int> sendThreadsRunning{0};
 // Never cleared: once a send thread has started, some thread may still be on its way out.
 std::atomic<bool> sendThreadStarted{false};
 
 }  // namespace
 
-int RunningSends() {
-  return runningSends.load();
+int SendThreadsRunning() {
+  return sendThreadsRunning.load();
 }
 
-RunningSend::RunningSend() {
+SendThreadRegistration::SendThreadRegistration() {
   sendThreadStarted = true;
-  ++runningSends;
+  ++sendThreadsRunning;
 }
 
-RunningSend::~RunningSend() {
-  if (counted_) --runningSends;
+SendThreadRegistration::~SendThreadRegistration() {
+  if (counted_) --sendThreadsRunning;
 }
 
-RunningSend::RunningSend(RunningSend&& other) noexcept : counted_(other.counted_) {
+SendThreadRegistration::SendThreadRegistration(SendThreadRegistration&& other) noexcept
+    : counted_(other.counted_) {
   other.counted_ = false;
 }
 
 void EndNowIfSendThreadsStarted(int exitCode) {
   if (!sendThreadStarted) return;
   std::fflush(nullptr);
-#ifdef _WIN32
-  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
-#endif
-  std::_Exit(exitCode);
+  EndProcessNow(exitCode);
 }
 
 }  // namespace pelmora

@@ -7,19 +7,19 @@
 namespace pelmora {
 
 // How many send threads are running now.
-int RunningSends();
+int SendThreadsRunning();
 
-// Counts one send thread from before it starts until it has closed everything it held: made by
-// the fetch, moved into the thread, gone when the thread ends. Always 0 on Linux, whose fetch
-// sends on the calling thread.
-class RunningSend {
+// One send thread's place in the count, from before the thread starts until it has closed
+// everything it held: made by the fetch, moved into the thread, given up when the thread ends.
+// None is ever made on Linux, whose fetch sends on the calling thread.
+class SendThreadRegistration {
  public:
-  RunningSend();
-  ~RunningSend();
-  RunningSend(RunningSend&& other) noexcept;
-  RunningSend& operator=(RunningSend&&) = delete;
-  RunningSend(const RunningSend&) = delete;
-  RunningSend& operator=(const RunningSend&) = delete;
+  SendThreadRegistration();
+  ~SendThreadRegistration();
+  SendThreadRegistration(SendThreadRegistration&& other) noexcept;
+  SendThreadRegistration& operator=(SendThreadRegistration&&) = delete;
+  SendThreadRegistration(const SendThreadRegistration&) = delete;
+  SendThreadRegistration& operator=(const SendThreadRegistration&) = delete;
 
  private:
   bool counted_ = true;
@@ -32,5 +32,11 @@ class RunningSend {
 // thread held. The count alone cannot say that no thread is left: it drops when the send's work
 // is done, before its thread has left the C runtime and the system, still holding their locks.
 void EndNowIfSendThreadsStarted(int exitCode);
+
+// Implementation details only, past this point.
+
+// Ends the process at once with exitCode, with the platform's call for it
+// (running_sends_posix.cpp, running_sends_win32.cpp).
+[[noreturn]] void EndProcessNow(int exitCode);
 
 }  // namespace pelmora

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "controls/controls.h"
+#include "controls/window_layout.h"
 #include "window/gobject_ptr.h"
 #include "window/scaled_layout.h"
 
@@ -36,9 +37,9 @@ class MainWindow final : public Controls {
   GtkWindow* Handle() const { return window_; }
   // The widget of a control; null once the window is gone.
   GtkWidget* ControlHandle(Control control) const;
-  // The label's height: 86 pixels at the text scale, or what the longest ordinary full report
-  // needs with the fonts Pango picks here, whichever is more; more while it shows a report that
-  // needs more.
+  // The label's height: the layout table's at the text scale, or what the longest ordinary full
+  // report needs with the fonts Pango picks here, whichever is more; more while it shows a report
+  // that needs more.
   int LabelHeight() const { return labelHeight_; }
   // The text scale the window is laid out at.
   double Scale() const { return scale_; }
@@ -94,8 +95,9 @@ class MainWindow final : public Controls {
   GObjectPtr<GdkTexture> picture2x_;  // null until the window is first drawn large enough
   GObjectPtr<GdkTexture> icon_;
   double scale_ = 1.0;
-  int baseLabelHeight_ = 86;
-  int labelHeight_ = 86;
+  // The layout table's until the window has been laid out at its scale.
+  int baseLabelHeight_ = RowOf(Control::标签1).place.height;
+  int labelHeight_ = baseLabelHeight_;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   PixelRect patchPlace_{};

@@ -23,10 +23,9 @@ fi
 build=$(cd "${1:-$root/build/linux}" && pwd)
 out=$(realpath -m "${2:-$root/docs/window-linux.png}")
 cmake --build "$build" --target pelmora_gtk_desktop_tests
-state=$(mktemp -d)
-trap '"$root/tools/stop_service.sh" "$state/pid" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT INT TERM
-"$root/tools/start_service.sh" "$state/port" "$state/pid"
-PELMORA_TEST_SERVICE_PORT_FILE="$state/port" PELMORA_SCREENSHOT="$out" \
+. "$root/tools/service.sh"
+start_service service >/dev/null
+PELMORA_TEST_SERVICE_PORT_FILE="$state/service.port" PELMORA_SCREENSHOT="$out" \
   sh "$root/tests/gtk/run_gtk_tests.sh" "$build/tests/gtk/pelmora_gtk_desktop_tests" \
   --gtest_also_run_disabled_tests --gtest_filter='DesktopTest.DISABLED_Screenshot'
 echo "wrote $out"

@@ -1,0 +1,16 @@
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "net/running_sends.h"
+
+namespace pelmora {
+
+// TerminateProcess runs no DLL's detach code, unlike the exit of the C runtime; it does not
+// return for the calling process, and _Exit only stands behind it should it fail.
+void EndProcessNow(int exitCode) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
+  std::_Exit(exitCode);
+}
+
+}  // namespace pelmora
