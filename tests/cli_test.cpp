@@ -248,7 +248,7 @@ TEST(Cli, JobsBounds) {
       EXPECT_EQ(run.status, 2) << shown;
       EXPECT_TRUE(run.output.out.empty()) << shown;
       const bool empty = c.jobs.back() == "--jobs=" || c.jobs.back().empty();
-      EXPECT_NE(run.output.err.find(empty ? "pelmora-cli: --jobs needs N"
+      EXPECT_NE(run.output.err.find(empty ? "pelmora-cli: --jobs needs a value"
                                           : "pelmora-cli: --jobs takes a number from 1 to 16"),
                 std::string::npos)
           << shown << run.output.err;

@@ -160,8 +160,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
         value = args[++i];
       }
       if (value.empty()) {
-        return Fill(Translate("{option} needs {value}"),
-                    {{"option", entry->name}, {"value", entry->valueName}});
+        return Fill(Translate("{option} needs a value"), {{"option", entry->name}});
       }
     }
     if (auto error = Apply(*entry, value, options)) return error;
