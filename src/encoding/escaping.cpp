@@ -1,5 +1,8 @@
 #include "encoding/escaping.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "encoding/codepage_rules.h"
 
 namespace pelmora {
@@ -12,6 +15,18 @@ void AppendHexEscape(std::string& out, std::string_view prefix, unsigned char by
   out += prefix;
   out += HexDigit(byte >> 4, letters);
   out += HexDigit(byte, letters);
+}
+
+// Whether one of the eight bytes is below 0x20, a quote or a backslash (the word-at-a-time tests
+// of "Bit Twiddling Hacks": a byte below n, a byte equal to zero).
+constexpr bool MayNeedJsonEscape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const auto below = [&](std::uint64_t x, std::uint64_t n) {
+    return (x - kOnes * n) & ~x & kHighs;
+  };
+  return (below(word, 0x20) | below(word ^ (kOnes * '"'), 1) | below(word ^ (kOnes * '\\'), 1)) !=
+         0;
 }
 
 enum class XmlPlace { kText, kAttribute };
@@ -55,8 +70,15 @@ std::string JsonString(std::string_view utf8) {
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
+  // Most text needs no escape: it is passed over eight bytes at a time up to the first word that
+  // may hold a byte to escape.
+  std::size_t i = 0;
+  for (std::uint64_t word; i + sizeof word <= utf8.size(); i += sizeof word) {
+    std::memcpy(&word, utf8.data() + i, sizeof word);
+    if (MayNeedJsonEscape(word)) break;
+  }
   std::size_t plain = 0;  // the start of the bytes not yet written, which need no escape
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  for (; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(utf8, plain, i - plain);

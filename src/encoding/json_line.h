@@ -6,6 +6,7 @@
 //   // out: {"name":"Quillfen","power":1368,"likes":null} and a line feed
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -56,11 +57,17 @@ class JsonLine {
   }
 
  private:
+  // `{"key":` or `,"key":`, written in one step: a history's JSON writes a dozen keys a row.
   void Key(std::string_view key) {
-    out_.append(empty_ ? "{\"" : ",\"", 2);
+    const std::size_t at = out_.size();
+    out_.resize(at + key.size() + 4);
+    char* p = out_.data() + at;
+    *p++ = empty_ ? '{' : ',';
+    *p++ = '"';
+    p = std::copy(key.begin(), key.end(), p);
+    *p++ = '"';
+    *p = ':';
     empty_ = false;
-    out_ += key;
-    out_.append("\":", 2);
   }
   std::string& out_;
   bool empty_ = true;
