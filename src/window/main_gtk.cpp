@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lookup/profile_host.h"
-#include "window/main_window_gtk.h"
+#include "window/main_window.h"
 
 int main() {
   // The window takes no arguments. Its program name names it to the desktop (the X11 window

@@ -54,7 +54,7 @@ ControlClass ClassOf(ControlKind kind) {
 
 }  // namespace
 
-void MainWindow::CreateControls() {
+void MainWindow::Native::CreateControls() {
   for (const ControlRow& row : kWindowLayout) {
     const ControlClass kind = ClassOf(row.kind);
     const DWORD style =
@@ -77,16 +77,17 @@ void MainWindow::CreateControls() {
   SetWindowPos(controls_[Index(Control::分组框1)], HWND_BOTTOM, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-  SetWindowSubclass(controls_[Index(Control::编辑框1)], &MainWindow::NameBoxProc,
+  SetWindowSubclass(controls_[Index(Control::编辑框1)], &MainWindow::Native::NameBoxProc,
                     kNameBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
-LRESULT CALLBACK MainWindow::NameBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR, DWORD_PTR self) {
-  return reinterpret_cast<MainWindow*>(self)->HandleNameBoxMessage(box, message, wParam, lParam);
+LRESULT CALLBACK MainWindow::Native::NameBoxProc(HWND box, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+  return reinterpret_cast<Native*>(self)->HandleNameBoxMessage(box, message, wParam, lParam);
 }
 
-LRESULT MainWindow::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::Native::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE: {
       // Enter in the name box is the query: the dialog manager hands its key-down on to the box
@@ -104,13 +105,14 @@ LRESULT MainWindow::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, 
       if (wParam == L'\r' || wParam == L'\n' || wParam == L'\t') return 0;
       break;
     case WM_KEYDOWN:
-      OnNameBoxKeyDown(*this, wParam == VK_RETURN ? NameBoxKey::kEnter : NameBoxKey::kOther, host_);
+      OnNameBoxKeyDown(owner_, wParam == VK_RETURN ? NameBoxKey::kEnter : NameBoxKey::kOther,
+                       host_);
       break;
     case WM_LBUTTONDOWN:
-      OnNameBoxLeftMouseDown(*this);
+      OnNameBoxLeftMouseDown(owner_);
       break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(box, &MainWindow::NameBoxProc, kNameBoxSubclassId);
+      RemoveWindowSubclass(box, &MainWindow::Native::NameBoxProc, kNameBoxSubclassId);
       break;
   }
   // The handlers suppress nothing: the box still sees the key or the click, unless a query
@@ -119,7 +121,7 @@ LRESULT MainWindow::HandleNameBoxMessage(HWND box, UINT message, WPARAM wParam, 
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
-void MainWindow::SetFonts() {
+void MainWindow::Native::SetFonts() {
   // Both fonts are asked for as described; where the face the system gives lacks a glyph for
   // something the controls show, or draws the label's longest report taller than the label,
   // another face of the same character set that does neither stands in, at the same height.

@@ -1,5 +1,5 @@
-// The control operations of the GTK main window (main_window_gtk.h): what the query command, the
-// server list and the fetch do to its widgets. Texts cross between GBK and GTK's UTF-8 here.
+// The main window's control operations with GTK 4 (main_window_gtk.h): what the query command,
+// the server list and the fetch do to its widgets. Texts cross between GBK and GTK's UTF-8 here.
 #include <string>
 
 #include "encoding/codepage.h"
@@ -9,7 +9,7 @@
 namespace pelmora {
 
 Text MainWindow::GetControlText(Control control) {
-  GtkWidget* widget = ControlHandle(control);
+  GtkWidget* widget = native_->ControlHandle(control);
   if (widget == nullptr) return {};
   const char* utf8 = nullptr;
   switch (control) {
@@ -29,7 +29,7 @@ Text MainWindow::GetControlText(Control control) {
       // The selected item, as a drop-down list's text is.
       const guint selected = gtk_drop_down_get_selected(GTK_DROP_DOWN(widget));
       if (selected != GTK_INVALID_LIST_POSITION) {
-        utf8 = gtk_string_list_get_string(serverItems_, selected);
+        utf8 = gtk_string_list_get_string(native_->serverItems_, selected);
       }
       break;
     }
@@ -42,7 +42,7 @@ Text MainWindow::GetControlText(Control control) {
 }
 
 void MainWindow::SetControlText(Control control, std::string_view text) {
-  GtkWidget* widget = ControlHandle(control);
+  GtkWidget* widget = native_->ControlHandle(control);
   if (widget == nullptr) return;
   const std::string utf8 = GbkToUtf8(text);
   switch (control) {
@@ -51,7 +51,7 @@ void MainWindow::SetControlText(Control control, std::string_view text) {
       break;
     case Control::标签1:
       gtk_label_set_text(GTK_LABEL(widget), utf8.c_str());
-      FitLabel(utf8);
+      native_->FitLabel(utf8);
       break;
     case Control::选择框1:
       gtk_check_button_set_label(GTK_CHECK_BUTTON(widget), utf8.c_str());
@@ -68,48 +68,48 @@ void MainWindow::SetControlText(Control control, std::string_view text) {
 }
 
 int MainWindow::GetSelectedIndex(Control box) {
-  GtkWidget* widget = ControlHandle(box);
+  GtkWidget* widget = native_->ControlHandle(box);
   if (widget == nullptr || !GTK_IS_DROP_DOWN(widget)) return -1;
   const guint selected = gtk_drop_down_get_selected(GTK_DROP_DOWN(widget));
   return selected == GTK_INVALID_LIST_POSITION ? -1 : static_cast<int>(selected);
 }
 
 void MainWindow::SetSelectedIndex(Control box, int index) {
-  GtkWidget* widget = ControlHandle(box);
+  GtkWidget* widget = native_->ControlHandle(box);
   if (widget == nullptr || !GTK_IS_DROP_DOWN(widget)) return;
-  const int count = static_cast<int>(g_list_model_get_n_items(G_LIST_MODEL(serverItems_)));
+  const int count = static_cast<int>(g_list_model_get_n_items(G_LIST_MODEL(native_->serverItems_)));
   index = ClampedSelection(index, count);
   gtk_drop_down_set_selected(GTK_DROP_DOWN(widget),
                              index < 0 ? GTK_INVALID_LIST_POSITION : static_cast<guint>(index));
 }
 
 void MainWindow::AddItem(Control box, std::string_view text) {
-  GtkWidget* widget = ControlHandle(box);
+  GtkWidget* widget = native_->ControlHandle(box);
   if (widget == nullptr || !GTK_IS_DROP_DOWN(widget)) return;
   // Adding an item selects nothing: the drop-down would pick the first item of a box that had
   // no selection.
   const int selected = GetSelectedIndex(box);
-  gtk_string_list_append(serverItems_, GbkToUtf8(text).c_str());
+  gtk_string_list_append(native_->serverItems_, GbkToUtf8(text).c_str());
   if (selected == -1) {
     gtk_drop_down_set_selected(GTK_DROP_DOWN(widget), GTK_INVALID_LIST_POSITION);
   }
 }
 
 int MainWindow::IsChecked(Control box) {
-  GtkWidget* widget = ControlHandle(box);
+  GtkWidget* widget = native_->ControlHandle(box);
   if (widget == nullptr || !GTK_IS_CHECK_BUTTON(widget)) return 0;
   return gtk_check_button_get_active(GTK_CHECK_BUTTON(widget)) ? 1 : 0;
 }
 
 void MainWindow::ShowMessage(std::string_view text) {
   // A closing program shows nothing more.
-  if (window_ == nullptr) return;
-  RunMessageDialog(window_, GbkToUtf8(text), Scaled(75, scale_),
-                   [this] { return window_ != nullptr; });
+  if (native_->window_ == nullptr) return;
+  RunMessageDialog(native_->window_, GbkToUtf8(text), Scaled(75, native_->scale_),
+                   [this] { return IsOpen(); });
 }
 
 bool MainWindow::ProcessPendingMessages() {
-  while (window_ != nullptr && g_main_context_pending(nullptr)) {
+  while (native_->window_ != nullptr && g_main_context_pending(nullptr)) {
     g_main_context_iteration(nullptr, FALSE);
   }
   return IsOpen();

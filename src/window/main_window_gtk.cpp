@@ -28,11 +28,14 @@ bool IsEnterKey(guint keyval) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::string host)
-    : host_(std::move(host)),
+MainWindow::Native::Native(MainWindow& owner, std::string host)
+    : owner_(owner),
+      host_(std::move(host)),
       style_(gtk_css_provider_new()),
       picture_(TextureOf(kBackgroundPixels)),
-      icon_(TextureOf(kIconPixels)) {
+      icon_(TextureOf(kIconPixels)) {}
+
+void MainWindow::Native::Create() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return;
   settings_ = gtk_settings_get_for_display(display);
@@ -48,23 +51,23 @@ MainWindow::MainWindow(std::string host)
   gtk_window_set_resizable(window_, FALSE);
   // A destroyed window lingers until the event that closed it has been handled, which may be a
   // click that started a query still reading a page; it is unrealized at once.
-  g_signal_connect(window_, "unrealize", G_CALLBACK(&MainWindow::OnGone), this);
-  g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::OnGone), this);
-  g_signal_connect(window_, "realize", G_CALLBACK(&MainWindow::OnRealize), this);
-  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(&MainWindow::OnScaleFactorChanged),
-                   this);
-  g_signal_connect(settings_, "notify::gtk-xft-dpi", G_CALLBACK(&MainWindow::OnTextScaleChanged),
-                   this);
+  g_signal_connect(window_, "unrealize", G_CALLBACK(&MainWindow::Native::OnGone), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::Native::OnGone), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(&MainWindow::Native::OnRealize), this);
+  g_signal_connect(window_, "notify::scale-factor",
+                   G_CALLBACK(&MainWindow::Native::OnScaleFactorChanged), this);
+  g_signal_connect(settings_, "notify::gtk-xft-dpi",
+                   G_CALLBACK(&MainWindow::Native::OnTextScaleChanged), this);
   AddCloseKeys();
 
   CreateControls();
   // The keyboard goes to the name box, so Enter looks the name up at once; the name stays
   // unselected, so the first key typed does not replace it.
   gtk_entry_grab_focus_without_selecting(GTK_ENTRY(controls_[Index(Control::编辑框1)]));
-  OnWindowCreated(*this);
+  OnWindowCreated(owner_);
 }
 
-MainWindow::~MainWindow() {
+MainWindow::Native::~Native() {
   if (window_ != nullptr) {
     GtkWindow* window = window_;
     Forget();
@@ -76,19 +79,19 @@ MainWindow::~MainWindow() {
   }
 }
 
-void MainWindow::Show() {
+void MainWindow::Native::Show() {
   if (window_ != nullptr) gtk_window_present(window_);
 }
 
-GtkWidget* MainWindow::ControlHandle(Control control) const {
+GtkWidget* MainWindow::Native::ControlHandle(Control control) const {
   return window_ == nullptr ? nullptr : controls_[Index(control)];
 }
 
-void MainWindow::OnGone(GtkWidget*, gpointer self) {
-  static_cast<MainWindow*>(self)->Forget();
+void MainWindow::Native::OnGone(GtkWidget*, gpointer self) {
+  static_cast<Native*>(self)->Forget();
 }
 
-void MainWindow::Forget() {
+void MainWindow::Native::Forget() {
   // From here on the control operations are no-ops, so a query still running inside a nested
   // pump touches nothing that is being destroyed, and the pump reports the window gone. No
   // handler of this object runs again, whenever GTK disposes of the widgets.
@@ -110,14 +113,14 @@ void MainWindow::Forget() {
   area_ = background_ = fixed_ = patch_ = patchPicture_ = nullptr;
 }
 
-void MainWindow::OnRealize(GtkWidget* widget, gpointer self) {
+void MainWindow::Native::OnRealize(GtkWidget* widget, gpointer self) {
   // The network library is loaded while the user types the first name, not before the window is
   // on screen; nor at the first query, which would then wait for it.
   AfterFirstFrame(
       widget, [](gpointer) { LoadCurl(); }, nullptr);
   // GTK 4 takes window icons from the icon theme only; the program's own icon goes straight to
   // the surface (X11 shows it; Wayland desktops take the icon of the desktop entry instead).
-  GdkTexture* icon = static_cast<MainWindow*>(self)->icon_.get();
+  GdkTexture* icon = static_cast<Native*>(self)->icon_.get();
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
   if (icon == nullptr || surface == nullptr || !GDK_IS_TOPLEVEL(surface)) return;
   GList icons{};
@@ -125,7 +128,7 @@ void MainWindow::OnRealize(GtkWidget* widget, gpointer self) {
   gdk_toplevel_set_icon_list(GDK_TOPLEVEL(surface), &icons);
 }
 
-void MainWindow::AddCloseKeys() {
+void MainWindow::Native::AddCloseKeys() {
   // Ctrl+Q and Ctrl+W close the window, as in other programs of GNOME and KDE: the same close as
   // the caption bar's button, so a query reading a page stops as it does then. They are caught
   // before any control sees them.
@@ -138,7 +141,7 @@ void MainWindow::AddCloseKeys() {
   gtk_widget_add_controller(GTK_WIDGET(window_), keys);
 }
 
-void MainWindow::CreateControls() {
+void MainWindow::Native::CreateControls() {
   // The client area is an overlay sized by an empty box: the picture stretched over all of it,
   // and over the picture the fixed layout of the controls. Neither counts towards the size, so
   // the picture's own pixels do not widen the window.
@@ -167,8 +170,8 @@ void MainWindow::CreateControls() {
   gtk_overlay_add_overlay(GTK_OVERLAY(patch_), patchPicture_);
   gtk_overlay_set_clip_overlay(GTK_OVERLAY(patch_), patchPicture_, TRUE);
   gtk_widget_set_can_target(patch_, FALSE);
-  g_signal_connect(patch_, "get-child-position", G_CALLBACK(&MainWindow::OnPatchPicturePosition),
-                   this);
+  g_signal_connect(patch_, "get-child-position",
+                   G_CALLBACK(&MainWindow::Native::OnPatchPicturePosition), this);
   gtk_fixed_put(GTK_FIXED(fixed_), patch_, 0, 0);
   gtk_widget_insert_after(patch_, fixed_, controls_[Index(Control::分组框1)]);
 
@@ -177,20 +180,20 @@ void MainWindow::CreateControls() {
   GtkWidget* nameBox = controls_[Index(Control::编辑框1)];
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(&MainWindow::OnNameBoxKey), this);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(&MainWindow::Native::OnNameBoxKey), this);
   gtk_widget_add_controller(nameBox, keys);
   GtkGesture* press = gtk_gesture_click_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), GDK_BUTTON_PRIMARY);
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
-  g_signal_connect(press, "pressed", G_CALLBACK(&MainWindow::OnNameBoxPress), this);
+  g_signal_connect(press, "pressed", G_CALLBACK(&MainWindow::Native::OnNameBoxPress), this);
   gtk_widget_add_controller(nameBox, GTK_EVENT_CONTROLLER(press));
   g_signal_connect(controls_[Index(Control::按钮1)], "clicked",
-                   G_CALLBACK(&MainWindow::OnButtonClicked), this);
+                   G_CALLBACK(&MainWindow::Native::OnButtonClicked), this);
 
   PlaceControls();
 }
 
-void MainWindow::PlaceControls() {
+void MainWindow::Native::PlaceControls() {
   for (const ControlRow& row : kWindowLayout) {
     const PixelRect place = Scaled(row.place, scale_);
     GtkWidget* control = controls_[Index(row.control)];
@@ -211,7 +214,7 @@ void MainWindow::PlaceControls() {
   FitLabel(gtk_label_get_text(GTK_LABEL(label)));
 }
 
-void MainWindow::FitLabel(const std::string& utf8) {
+void MainWindow::Native::FitLabel(const std::string& utf8) {
   // A report of numbers far beyond any player's, or of a long name, takes more lines: the label
   // grows for it, and the window with it, so that no line is lost.
   GtkWidget* label = controls_[Index(Control::标签1)];
@@ -233,7 +236,7 @@ void MainWindow::FitLabel(const std::string& utf8) {
   ShowPicture();
 }
 
-void MainWindow::ShowPicture() {
+void MainWindow::Native::ShowPicture() {
   const int deviceScale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
   // The larger picture is decoded the first time the window is drawn large enough to need it:
   // most starts never do.
@@ -247,8 +250,8 @@ void MainWindow::ShowPicture() {
   gtk_picture_set_paintable(GTK_PICTURE(patchPicture_), GDK_PAINTABLE(picture));
 }
 
-void MainWindow::OnTextScaleChanged(GObject*, GParamSpec*, gpointer self) {
-  auto* window = static_cast<MainWindow*>(self);
+void MainWindow::Native::OnTextScaleChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* window = static_cast<Native*>(self);
   const double scale = TextScale(window->settings_);
   if (scale == window->scale_) return;
   window->scale_ = scale;
@@ -256,36 +259,36 @@ void MainWindow::OnTextScaleChanged(GObject*, GParamSpec*, gpointer self) {
   window->PlaceControls();
 }
 
-void MainWindow::OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self) {
-  static_cast<MainWindow*>(self)->ShowPicture();
+void MainWindow::Native::OnScaleFactorChanged(GObject*, GParamSpec*, gpointer self) {
+  static_cast<Native*>(self)->ShowPicture();
 }
 
-gboolean MainWindow::OnPatchPicturePosition(GtkOverlay*, GtkWidget*, GdkRectangle* allocation,
-                                            gpointer self) {
+gboolean MainWindow::Native::OnPatchPicturePosition(GtkOverlay*, GtkWidget*,
+                                                    GdkRectangle* allocation, gpointer self) {
   // The whole picture, placed so that the part showing through the patch is the part behind it.
-  const auto* window = static_cast<MainWindow*>(self);
+  const auto* window = static_cast<Native*>(self);
   *allocation = {-window->patchPlace_.left, -window->patchPlace_.top, window->clientWidth_,
                  window->clientHeight_};
   return TRUE;
 }
 
-gboolean MainWindow::OnNameBoxKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
-                                  gpointer self) {
-  auto* window = static_cast<MainWindow*>(self);
-  OnNameBoxKeyDown(*window, IsEnterKey(keyval) ? NameBoxKey::kEnter : NameBoxKey::kOther,
+gboolean MainWindow::Native::OnNameBoxKey(GtkEventControllerKey*, guint keyval, guint,
+                                          GdkModifierType, gpointer self) {
+  auto* window = static_cast<Native*>(self);
+  OnNameBoxKeyDown(window->owner_, IsEnterKey(keyval) ? NameBoxKey::kEnter : NameBoxKey::kOther,
                    window->host_);
   // The handler suppresses nothing: the box still sees the key, unless a query started by it
   // ended with the window closed.
   return window->IsOpen() ? GDK_EVENT_PROPAGATE : GDK_EVENT_STOP;
 }
 
-void MainWindow::OnNameBoxPress(GtkGestureClick*, int, double, double, gpointer self) {
-  OnNameBoxLeftMouseDown(*static_cast<MainWindow*>(self));
+void MainWindow::Native::OnNameBoxPress(GtkGestureClick*, int, double, double, gpointer self) {
+  OnNameBoxLeftMouseDown(static_cast<Native*>(self)->owner_);
 }
 
-void MainWindow::OnButtonClicked(GtkButton*, gpointer self) {
-  auto* window = static_cast<MainWindow*>(self);
-  OnQueryClicked(*window, window->host_);
+void MainWindow::Native::OnButtonClicked(GtkButton*, gpointer self) {
+  auto* window = static_cast<Native*>(self);
+  OnQueryClicked(window->owner_, window->host_);
 }
 
 }  // namespace pelmora

@@ -1,10 +1,8 @@
-// The main window with GTK 4: the controls of controls/window_layout.h over the background
-// picture, with the caption and icon of the Win32 window, and the Controls the query command, the
-// server list and the fetch work on. main_window_win32.h is the same window, with the same public
-// surface, on Windows. Texts cross between GBK and GTK's UTF-8 here. The window is built here
-// (main_window_gtk.cpp); its control operations are in main_window_controls_gtk.cpp, its look in
-// gtk_style.h, its widgets in control_widgets_gtk.h, its picture in window_picture_gtk.h and its
-// message in message_dialog_gtk.h.
+// The main window's GTK 4 side (the window itself is main_window.h): the controls over the
+// background picture, with the caption and icon of the Win32 window. Texts cross between GBK and
+// GTK's UTF-8 in the Controls of main_window_controls_gtk.cpp. The window is built here
+// (main_window_gtk.cpp); its look is in gtk_style.h, its widgets in control_widgets_gtk.h, its
+// picture in window_picture_gtk.h and its message in message_dialog_gtk.h.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -15,22 +13,26 @@
 #include "controls/controls.h"
 #include "controls/window_layout.h"
 #include "window/gobject_ptr.h"
+#include "window/main_window.h"
 #include "window/scaled_layout.h"
 
 namespace pelmora {
 
-class MainWindow final : public Controls {
+class MainWindow::Native {
  public:
-  // Creates the window with its controls and fills the server box; the window stays hidden until
-  // Show. Needs GTK initialised. Queries go to the profile service at `host`. The client area is
-  // the layout's at the desktop's text scale (see TextScale), and follows that scale while the
-  // window is open; the label and the group box may grow downwards (see LabelHeight).
-  explicit MainWindow(std::string host);
+  // The window of `owner` before it is created (see Create). Queries go to the profile service at
+  // `host`.
+  Native(MainWindow& owner, std::string host);
   // Destroys the window if it is still open.
-  ~MainWindow() override;
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
+  ~Native();
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
 
+  // Creates the window with its controls and fills the server box. Needs GTK initialised. The
+  // client area is the layout's at the desktop's text scale (see TextScale), and follows that
+  // scale while the window is open; the label and the group box may grow downwards (see
+  // LabelHeight).
+  void Create();
   void Show();
   // False once the window has been destroyed (closed by the user).
   bool IsOpen() const { return window_ != nullptr; }
@@ -43,16 +45,6 @@ class MainWindow final : public Controls {
   int LabelHeight() const { return labelHeight_; }
   // The text scale the window is laid out at.
   double Scale() const { return scale_; }
-
-  // Controls. After the window has been destroyed they do nothing and read empty values.
-  Text GetControlText(Control control) override;
-  void SetControlText(Control control, std::string_view text) override;
-  int GetSelectedIndex(Control box) override;
-  void SetSelectedIndex(Control box, int index) override;
-  void AddItem(Control box, std::string_view text) override;
-  int IsChecked(Control box) override;
-  void ShowMessage(std::string_view text) override;
-  bool ProcessPendingMessages() override;
 
  private:
   static void OnGone(GtkWidget* window, gpointer self);
@@ -78,6 +70,9 @@ class MainWindow final : public Controls {
   // Shows the picture that suits the client area's size in device pixels.
   void ShowPicture();
 
+  friend class MainWindow;  // its Controls work on the widgets
+
+  MainWindow& owner_;
   std::string host_;
   GtkWindow* window_ = nullptr;  // owned by GTK's list of toplevels until destroyed
   std::array<GtkWidget*, kControlCount> controls_{};

@@ -8,7 +8,7 @@ namespace pelmora {
 
 using win32_window::ColourOf;
 
-void MainWindow::RebuildBackdrop() {
+void MainWindow::Native::RebuildBackdrop() {
   backdropBrush_.reset();
   backdrop_.reset();
   RECT client;
@@ -38,7 +38,7 @@ void MainWindow::RebuildBackdrop() {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
-void MainWindow::PaintBackground(HDC dc) {
+void MainWindow::Native::PaintBackground(HDC dc) {
   RECT client;
   GetClientRect(window_, &client);
   const MemoryDC from(CreateCompatibleDC(dc));
@@ -47,7 +47,7 @@ void MainWindow::PaintBackground(HDC dc) {
   BitBlt(dc, 0, 0, client.right, client.bottom, from.get(), 0, 0, SRCCOPY);
 }
 
-LRESULT MainWindow::ColourStatic(HDC dc, HWND control) {
+LRESULT MainWindow::Native::ColourStatic(HDC dc, HWND control) {
   const bool ours = control == controls_[Index(Control::标签1)] ||
                     control == controls_[Index(Control::分组框1)] ||
                     control == controls_[Index(Control::选择框1)];

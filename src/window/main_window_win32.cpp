@@ -70,8 +70,10 @@ HICON LoadIconSized(HINSTANCE instance, int cx, int cy) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::string host)
-    : instance_(GetModuleHandleW(nullptr)), host_(std::move(host)) {
+MainWindow::Native::Native(MainWindow& owner, std::string host)
+    : owner_(owner), instance_(GetModuleHandleW(nullptr)), host_(std::move(host)) {}
+
+void MainWindow::Native::Create() {
   RaiseConnectionLimit();
   HINSTANCE instance = instance_;
   WNDCLASSEXW wc{};
@@ -79,7 +81,7 @@ MainWindow::MainWindow(std::string host)
   if (!GetClassInfoExW(instance, kClassName, &wc)) {
     wc = WNDCLASSEXW{};
     wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &MainWindow::WindowProc;
+    wc.lpfnWndProc = &MainWindow::Native::WindowProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     // Shows only where no picture is drawn (when the picture could not be loaded).
@@ -106,30 +108,31 @@ MainWindow::MainWindow(std::string host)
   GrowToTheLayoutsClientArea(window_, GrownPlace::kCentred);
 }
 
-MainWindow::~MainWindow() {
+MainWindow::Native::~Native() {
   if (window_ != nullptr) {
     destroyedByOwner_ = true;
     DestroyWindow(window_);
   }
 }
 
-void MainWindow::Show() {
+void MainWindow::Native::Show() {
   if (window_ == nullptr) return;
   ShowWindow(window_, SW_SHOWDEFAULT);
   UpdateWindow(window_);
 }
 
-HWND MainWindow::ControlHandle(Control control) const {
+HWND MainWindow::Native::ControlHandle(Control control) const {
   return window_ == nullptr ? nullptr : controls_[Index(control)];
 }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Native::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self = static_cast<Native*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   if (self == nullptr || self->window_ != window) {
     return DefWindowProcW(window, message, wParam, lParam);
@@ -137,12 +140,12 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   return self->HandleMessage(message, wParam, lParam);
 }
 
-LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::Native::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       CreateControls();
       RebuildBackdrop();
-      OnWindowCreated(*this);
+      OnWindowCreated(owner_);
       SetFonts();
       return 0;
     case WM_SIZE:
@@ -177,13 +180,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == ControlId(Control::按钮1) && HIWORD(wParam) == BN_CLICKED) {
-        OnQueryClicked(*this, host_);
+        OnQueryClicked(owner_, host_);
         return 0;
       }
       // The dialog manager's answer to Enter outside the name box (which takes its Enter
       // itself): on the focused button it is a click, as in any dialog; elsewhere nothing.
       if (LOWORD(wParam) == IDOK && lParam == 0 && GetFocus() == controls_[Index(Control::按钮1)]) {
-        OnQueryClicked(*this, host_);
+        OnQueryClicked(owner_, host_);
         return 0;
       }
       break;

@@ -1,7 +1,7 @@
-// The main window with Win32: a fixed frame with a background picture and the controls of
-// controls/window_layout.h. The window is also the Controls the query command, the server list
-// and the fetch work on. main_window_gtk.h is the same window, with the same public surface, on
-// Linux.
+// The main window's Win32 side (the window itself is main_window.h): a fixed frame with a
+// background picture and the controls of controls/window_layout.h. It is made here and in
+// main_window_children_win32.cpp, painted in main_window_paint_win32.cpp; its Controls and the
+// message loop are in main_window_controls_win32.cpp.
 #pragma once
 
 #include <windows.h>
@@ -11,24 +11,27 @@
 
 #include "controls/controls.h"
 #include "win/handles.h"
+#include "window/main_window.h"
 
 namespace pelmora {
 
-class MainWindow final : public Controls {
+class MainWindow::Native {
  public:
+  // The window of `owner` before it is created (see Create). Queries go to the profile service at
+  // `host`; WinINet's per-server connection limit is raised for them (RaiseConnectionLimit).
+  Native(MainWindow& owner, std::string host);
+  // Destroys the window if it is still open, without asking the message loop to end.
+  ~Native();
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+
   // Creates the window centred on the screen with its controls and fills the server box, of the
   // described outer size or, where the theme's caption and borders leave less than the layout's
   // client area in it, larger by what is missing; it grows again (never shrinks) when the caption
-  // or the theme changes while it is open (WM_SETTINGCHANGE, WM_THEMECHANGED). The window stays
-  // hidden until Show. Queries go to the profile service at `host`; WinINet's per-server connection
-  // limit is raised for them (RaiseConnectionLimit). The picture and the icon are resources of the
-  // program. Needs COM (OleInitialize) on the calling thread for the background picture.
-  explicit MainWindow(std::string host);
-  // Destroys the window if it is still open, without asking the message loop to end.
-  ~MainWindow() override;
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
-
+  // or the theme changes while it is open (WM_SETTINGCHANGE, WM_THEMECHANGED). The picture and
+  // the icon are resources of the program. Needs COM (OleInitialize) on the calling thread for
+  // the background picture.
+  void Create();
   // Shows the window as the program was asked to start (the show command of its start-up).
   void Show();
   // False once the window has been destroyed (closed by the user, or never created).
@@ -36,16 +39,6 @@ class MainWindow final : public Controls {
   HWND Handle() const { return window_; }
   // The window of a control; null once the main window is gone.
   HWND ControlHandle(Control control) const;
-
-  // Controls. After the window has been destroyed they do nothing and read empty values.
-  Text GetControlText(Control control) override;
-  void SetControlText(Control control, std::string_view text) override;
-  int GetSelectedIndex(Control box) override;
-  void SetSelectedIndex(Control box, int index) override;
-  void AddItem(Control box, std::string_view text) override;
-  int IsChecked(Control box) override;
-  void ShowMessage(std::string_view text) override;
-  bool ProcessPendingMessages() override;
 
   // Hands one message taken from the thread's queue to its window, through the dialog manager's
   // keyboard handling while the window is open (Tab and Shift+Tab move between the input
@@ -65,6 +58,7 @@ class MainWindow final : public Controls {
   void PaintBackground(HDC dc);
   LRESULT ColourStatic(HDC dc, HWND control);
 
+  MainWindow& owner_;
   HINSTANCE instance_;
   std::string host_;
   HWND window_ = nullptr;

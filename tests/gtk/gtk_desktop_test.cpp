@@ -273,8 +273,8 @@ class DesktopTest : public ::testing::Test {
     Settle();
   }
 
-  GtkWidget* Of(Control control) const { return window_->ControlHandle(control); }
-  GtkWidget* Client() const { return gtk_window_get_child(window_->Handle()); }
+  GtkWidget* Of(Control control) const { return window_->native().ControlHandle(control); }
+  GtkWidget* Client() const { return gtk_window_get_child(window_->native().Handle()); }
   Shot Capture() const { return pelmora::Capture(Client()); }
 
   std::unique_ptr<MainWindow> window_;
@@ -302,7 +302,7 @@ TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
     SetTextScale(scale);
     Settle();
   }
-  EXPECT_DOUBLE_EQ(window_->Scale(), scale);
+  EXPECT_DOUBLE_EQ(window_->native().Scale(), scale);
   window_->SetControlText(Control::标签1, LongestFullReport("Quillfen"));
   Settle();
 
@@ -370,7 +370,7 @@ TEST_P(TextScaleTest, LayoutGrowsAsAWhole) {
   EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0);
   EXPECT_LE(width, gtk_widget_get_width(label));
   EXPECT_LE(height, gtk_widget_get_height(label)) << "the last lines are cut";
-  EXPECT_EQ(gtk_widget_get_height(label), window_->LabelHeight());
+  EXPECT_EQ(gtk_widget_get_height(label), window_->native().LabelHeight());
 }
 
 std::string ScaleCaseName(const ::testing::TestParamInfo<ScaleCase>& info) {
@@ -631,7 +631,7 @@ TEST_F(DesktopTest, PictureSuitsTheDeviceScale) {
     const int drawnHeight = gtk_widget_get_height(Client()) * deviceScale;
     const int expectedWidth = drawnWidth > 501 || drawnHeight > 559 ? 1002 : 501;
     int pictures = 0;
-    VisitWidgetsUnder(GTK_WIDGET(window_->Handle()), [&](GtkWidget* widget) {
+    VisitWidgetsUnder(GTK_WIDGET(window_->native().Handle()), [&](GtkWidget* widget) {
       if (!GTK_IS_PICTURE(widget)) return;
       ++pictures;
       GdkPaintable* shown = gtk_picture_get_paintable(GTK_PICTURE(widget));
@@ -688,8 +688,9 @@ struct ThemeLook {
 // The window drawn in the light or the dark variant of the theme, the check box ticked or not.
 ThemeLook LookIn(MainWindow& window, bool dark, bool ticked) {
   SelectThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
-  gtk_check_button_set_active(GTK_CHECK_BUTTON(window.ControlHandle(Control::选择框1)), ticked);
-  GtkWidget* frame = window.ControlHandle(Control::分组框1);
+  gtk_check_button_set_active(GTK_CHECK_BUTTON(window.native().ControlHandle(Control::选择框1)),
+                              ticked);
+  GtkWidget* frame = window.native().ControlHandle(Control::分组框1);
   GtkWidget* client = ClientOf(frame);
   Settle();
   ThemeLook look;
@@ -835,7 +836,7 @@ TEST_F(DesktopTest, CtrlWDuringALookupEndsItPromptly) {
     GtkWidget* nameBox;
     int ran = 0;
     bool closedByKey = false;
-  } during{window_->Handle(), nameBox};
+  } during{window_->native().Handle(), nameBox};
   const guint source = g_idle_add(
       +[](gpointer data) -> gboolean {
         auto* state = static_cast<During*>(data);

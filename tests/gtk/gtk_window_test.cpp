@@ -201,7 +201,7 @@ class MainWindowTest : public ::testing::Test, public WindowDriver {
 
   bool IsOpen() override { return window_ != nullptr && window_->IsOpen(); }
   Controls& Operations() override { return *window_; }
-  GtkWidget* Of(Control control) const { return window_->ControlHandle(control); }
+  GtkWidget* Of(Control control) const { return window_->native().ControlHandle(control); }
   std::string TextOf(Control control) const { return Utf8(window_->GetControlText(control)); }
   std::string Label() override {
     GtkWidget* label = Of(Control::标签1);
@@ -227,7 +227,7 @@ class MainWindowTest : public ::testing::Test, public WindowDriver {
     Settle();
   }
   void Close() override {
-    GtkWidget* close = CloseButton(gtk_window_get_titlebar(window_->Handle()));
+    GtkWidget* close = CloseButton(gtk_window_get_titlebar(window_->native().Handle()));
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(gtk_widget_get_mapped(close));
     input_.Click(close);
@@ -261,7 +261,7 @@ graphene_rect_t PlaceOf(GtkWidget* widget) {
 }
 
 TEST_F(MainWindowTest, FixedWindowWithCaptionAndCloseButtonOnly) {
-  GtkWindow* main = window_->Handle();
+  GtkWindow* main = window_->native().Handle();
   EXPECT_STREQ(gtk_window_get_title(main), "Pelmora V1.1");
   EXPECT_FALSE(gtk_window_get_resizable(main));
 
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, IconIs48By48FromTheProgram) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(display, XInput::XidOf(GTK_WIDGET(window_->Handle())),
+  ASSERT_EQ(XGetWindowProperty(display, XInput::XidOf(GTK_WIDGET(window_->native().Handle())),
                                XInternAtom(display, "_NET_WM_ICON", False), 0, 2, False,
                                XA_CARDINAL, &type, &format, &count, &after, &data),
             Success);
@@ -344,8 +344,8 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   // The label is 86 pixels tall or as tall as the longest report needs; the group box holds it.
   const graphene_rect_t label = PlaceOf(Of(Control::标签1));
   const graphene_rect_t group = PlaceOf(Of(Control::分组框1));
-  EXPECT_EQ(label.size.height, window_->LabelHeight());
-  EXPECT_GE(window_->LabelHeight(), 86);
+  EXPECT_EQ(label.size.height, window_->native().LabelHeight());
+  EXPECT_GE(window_->native().LabelHeight(), 86);
   EXPECT_GE(group.size.height, 156);
   EXPECT_LE(label.origin.y + label.size.height, group.origin.y + group.size.height);
 }
@@ -423,7 +423,7 @@ TEST_F(MainWindowTest, KeysOtherThanEnterStartNothing) {
 // The name box has the keyboard as the window opens, its text not selected, so Enter looks the
 // name up at once and the first key typed adds to the name.
 TEST_F(MainWindowTest, NameBoxHasTheKeyboardAtStart) {
-  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->Handle()));
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->native().Handle()));
   GtkWidget* nameBox = Of(Control::编辑框1);
   ASSERT_NE(focus, nullptr);
   EXPECT_TRUE(focus == nameBox || gtk_widget_is_ancestor(focus, nameBox));
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, NameBoxHasTheKeyboardAtStart) {
 // as in the Win32 window.
 TEST_F(MainWindowTest, TabAndShiftTabMoveThroughTheInputControlsInOrder) {
   const auto focused = [&](Control control) {
-    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->Handle()));
+    GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_->native().Handle()));
     GtkWidget* widget = Of(control);
     return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
   };
@@ -499,7 +499,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheModalMessageAndSendsNothing) {
   SilentService service;
   Open(service.host());
   SetName("");
-  GtkWindow* main = window_->Handle();
+  GtkWindow* main = window_->native().Handle();
 
   // The message runs its own loop inside the click; this looks at it from there and closes it.
   MessageSeen seen;
@@ -595,7 +595,7 @@ TEST_F(QueryTest, EveryLineOfEveryReportShowsInTheLabel) {
   GtkWidget* label = Of(Control::标签1);
   const graphene_rect_t place = PlaceOf(label);
   const graphene_rect_t group = PlaceOf(Of(Control::分组框1));
-  GtkWidget* client = gtk_window_get_child(window_->Handle());
+  GtkWidget* client = gtk_window_get_child(window_->native().Handle());
   for (const auto& p : players) {
     for (bool powerOnly : {false, true}) {
       SCOPED_TRACE(std::string(p.name) + (powerOnly ? " power only" : " full"));
@@ -618,13 +618,14 @@ TEST_F(QueryTest, EveryLineOfEveryReportShowsInTheLabel) {
 // in the label, which grows for them, in faces that have every character.
 TEST_F(MainWindowTest, ExtremeReportsFitTheLabel) {
   GtkWidget* label = Of(Control::标签1);
-  GtkWidget* client = gtk_window_get_child(window_->Handle());
+  GtkWidget* client = gtk_window_get_child(window_->native().Handle());
   const int ordinaryHeight = gtk_widget_get_height(label);
   const int ordinaryClientHeight = gtk_widget_get_height(client);
   for (const NamedReport& c : ReportsBeyondThePlayers()) {
     SCOPED_TRACE(c.what);
     window_->SetControlText(Control::标签1, c.report);
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_height(label) == window_->LabelHeight(); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return gtk_widget_get_height(label) == window_->native().LabelHeight(); }));
     Settle();
     const graphene_rect_t place = PlaceOf(label);
     const graphene_rect_t group = PlaceOf(Of(Control::分组框1));

@@ -52,8 +52,8 @@ inline void OpenMainWindow(std::unique_ptr<MainWindow>& window, const std::strin
   ASSERT_TRUE(window->IsOpen());
   window->Show();
   ASSERT_TRUE(PumpUntil([&] {
-    return gtk_widget_get_mapped(GTK_WIDGET(window->Handle())) &&
-           gtk_widget_get_width(window->ControlHandle(Control::按钮1)) > 0;
+    return gtk_widget_get_mapped(GTK_WIDGET(window->native().Handle())) &&
+           gtk_widget_get_width(window->native().ControlHandle(Control::按钮1)) > 0;
   }));
 }
 

@@ -59,7 +59,7 @@ class LabelFontTest : public ::testing::Test {
     // Nothing is looked up: the host is never asked.
     window_ = std::make_unique<MainWindow>("127.0.0.1:9");
     ASSERT_TRUE(window_->IsOpen());
-    label_ = window_->ControlHandle(Control::标签1);
+    label_ = window_->native().ControlHandle(Control::标签1);
     font_ = reinterpret_cast<HFONT>(SendMessageW(label_, WM_GETFONT, 0, 0));
     ASSERT_NE(font_, nullptr);
     GetClientRect(label_, &client_);

@@ -125,7 +125,7 @@ class MainWindowTest : public ::testing::Test, public WindowDriver {
   void PressNameBox() override { PressMouse(WM_LBUTTONDOWN); }
   void PressEnter() override { PressKey(VK_RETURN); }
   std::string Label() override { return TextOf(Control::标签1); }
-  void Close() override { SendMessageW(window_->Handle(), WM_CLOSE, 0, 0); }
+  void Close() override { SendMessageW(window_->native().Handle(), WM_CLOSE, 0, 0); }
   void During(std::function<void()> action) override { during_.Post(std::move(action)); }
   int DuringRan() override { return during_.ran(); }
   // Dispatches the thread's messages until done() holds; a quit message stays in the queue.
@@ -149,7 +149,7 @@ class MainWindowTest : public ::testing::Test, public WindowDriver {
     return true;
   }
 
-  HWND Of(Control control) const { return window_->ControlHandle(control); }
+  HWND Of(Control control) const { return window_->native().ControlHandle(control); }
   std::string TextOf(Control control) const { return WindowTextUtf8(Of(control)); }
   void Click(Control control) override { SendMessageW(Of(control), BM_CLICK, 0, 0); }
   void PressKey(WPARAM key) { SendMessageW(Of(Control::编辑框1), WM_KEYDOWN, key, 1); }
@@ -178,7 +178,7 @@ RECT ClientRectOf(HWND control, HWND parent) {
 }
 
 TEST_F(MainWindowTest, FrameIsFixedCentredAndCaptioned) {
-  HWND main = window_->Handle();
+  HWND main = window_->native().Handle();
   RECT frame;
   GetWindowRect(main, &frame);
   EXPECT_EQ(frame.right - frame.left, 367);
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, RaisesWinInetsConnectionLimit) {
 // holds every control whole, and the frame stays centred. CTest runs this again in a prefix whose
 // caption is taller than the described outer size allows (run_window_tests.sh --tall-caption).
 TEST_F(MainWindowTest, ClientAreaIsTheLayoutsOnAnyTheme) {
-  HWND main = window_->Handle();
+  HWND main = window_->native().Handle();
   RECT client;
   GetClientRect(main, &client);
   // At least the layout's client area: Wine's own caption is lower than the described one, and
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, ClientAreaStaysTheLayoutsWhenTheCaptionGrowsWhileOpen) {
     SCOPED_TRACE(told == TallerCaption::Told::kSettingChange ? "WM_SETTINGCHANGE"
                                                              : "WM_THEMECHANGED");
     Open(LocalServiceHost());
-    HWND main = window_->Handle();
+    HWND main = window_->native().Handle();
     RECT before;
     GetWindowRect(main, &before);
     RECT grown;
@@ -332,7 +332,8 @@ TEST_F(MainWindowTest, ClientAreaStaysTheLayoutsWhenTheCaptionGrowsWhileOpen) {
 }
 
 TEST_F(MainWindowTest, IconIs48By48WithFullColour) {
-  HICON icon = reinterpret_cast<HICON>(SendMessageW(window_->Handle(), WM_GETICON, ICON_BIG, 0));
+  HICON icon =
+      reinterpret_cast<HICON>(SendMessageW(window_->native().Handle(), WM_GETICON, ICON_BIG, 0));
   ASSERT_NE(icon, nullptr);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -366,7 +367,7 @@ Canvas NewCanvas(int width, int height) {
 }
 
 TEST_F(MainWindowTest, BackgroundPictureFillsTheClientArea) {
-  HWND main = window_->Handle();
+  HWND main = window_->native().Handle();
   RECT client;
   GetClientRect(main, &client);
   const Canvas canvas = NewCanvas(client.right, client.bottom);
@@ -414,7 +415,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
       {Control::按钮1, L"Button", BS_TYPEMASK, BS_PUSHBUTTON, 0, 0},
   };
   ASSERT_EQ(std::size(classes), std::size(kControlsAtStart));
-  HWND main = window_->Handle();
+  HWND main = window_->native().Handle();
   for (std::size_t i = 0; i < std::size(classes); ++i) {
     const ControlClassCase& c = classes[i];
     const ControlAtStart& start = kControlsAtStart[i];
@@ -482,7 +483,7 @@ TEST_F(MainWindowTest, LabelFontAndChineseFonts) {
 TEST_F(MainWindowTest, NameBoxIsWhite) {
   const MemoryDC dc(CreateCompatibleDC(nullptr));
   HBRUSH brush = reinterpret_cast<HBRUSH>(
-      SendMessageW(window_->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.get()),
+      SendMessageW(window_->native().Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.get()),
                    reinterpret_cast<LPARAM>(Of(Control::编辑框1))));
   LOGBRUSH lb{};
   ASSERT_NE(GetObjectW(brush, sizeof(lb), &lb), 0);
@@ -838,7 +839,7 @@ class KeyboardTest : public MainWindowTest {
     window_->ProcessPendingMessages();
   }
   void Focus(Control control) {
-    SetForegroundWindow(window_->Handle());
+    SetForegroundWindow(window_->native().Handle());
     SetFocus(Of(control));
     ASSERT_EQ(GetFocus(), Of(control));
   }
@@ -955,7 +956,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheTaskModalMessageAndSendsNothing) {
   SetName("");
 
   MessageBoxSeen seen;
-  std::thread watcher([&] { seen = CloseMessageBoxWhenShown(window_->Handle()); });
+  std::thread watcher([&] { seen = CloseMessageBoxWhenShown(window_->native().Handle()); });
   Click(Control::按钮1);
   watcher.join();
 
@@ -965,7 +966,7 @@ TEST_F(MainWindowTest, EmptyNameShowsTheTaskModalMessageAndSendsNothing) {
   EXPECT_EQ(seen.owner, nullptr);
   EXPECT_FALSE(seen.mainEnabled) << "task-modal: the window is disabled while the box shows";
   EXPECT_EQ(seen.buttons, 1);
-  EXPECT_TRUE(IsWindowEnabled(window_->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(window_->native().Handle()));
   EXPECT_EQ(TextOf(Control::标签1), "");
   EXPECT_FALSE(service.WasCalled()) << "no request for an empty name";
 }
@@ -1007,14 +1008,14 @@ TEST_F(QueryTest, DISABLED_HoldForScreenshot) {
   ASSERT_TRUE(ready != nullptr && done != nullptr);
   std::optional<TallerCaption> taller;
   if (std::getenv("PELMORA_SCREENSHOT_CAPTION_GROWS") != nullptr) {
-    taller.emplace(TallerCaption::Told::kSettingChange, window_->Handle());
+    taller.emplace(TallerCaption::Told::kSettingChange, window_->native().Handle());
     DrainMessages();
   }
   Click(Control::按钮1);
   SetFocus(Of(Control::按钮1));
   DrainMessages();
   RECT r{};
-  ASSERT_TRUE(GetWindowRect(window_->Handle(), &r));
+  ASSERT_TRUE(GetWindowRect(window_->native().Handle(), &r));
   std::ofstream(ready) << r.left << ' ' << r.top << ' ' << r.right << ' ' << r.bottom << '\n';
   for (int i = 0; i < 600 && !std::ifstream(done).good(); ++i) {
     DrainMessages();
