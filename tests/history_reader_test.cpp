@@ -60,6 +60,31 @@ TEST(HistoryReader, RowsOfTheAskedNamesInFileOrder) {
   EXPECT_EQ(Scan(file, "艾欧尼亚", {"Quillfen"}, 9).rows[0][0], expected);
 }
 
+// A name's UTF-8 and GBK lines are found by one search for the ASCII they share; lines of other
+// names holding the same ASCII are not taken for them, also when several asked names share it.
+TEST(HistoryReader, NamesInUtf8AndGbkLinesSharingTheirAscii) {
+  const auto line = [](std::string_view name, int power) {
+    return "2026-12-01T08:00:00Z,艾欧尼亚," + std::string(name) + "," + std::to_string(power) +
+           ",,,,,,\r\n";
+  };
+  const auto gbk = [&](std::string_view name, int power) {
+    return std::string(Utf8ToGbk(line(name, power)));
+  };
+  const std::string file =
+      std::string(kHead) + line("玩家Player1000", 1) + gbk("玩家Player1000", 2) +
+      line("别人Player1000", 3) + gbk("别人Player1000", 4) + line("Player1000", 5) +
+      line("玩家Player10000", 6) + gbk("玩家Player10000", 7) + line("x玩家Player1000", 8);
+  for (const std::size_t block : kBlocks) {
+    const HistoryRead all =
+        Scan(file, "艾欧尼亚", {"玩家Player1000", "别人Player1000", "Player1000"}, block);
+    EXPECT_EQ(Powers(all.rows[0]), (std::vector<std::int64_t>{1, 2})) << block;
+    EXPECT_EQ(Powers(all.rows[1]), (std::vector<std::int64_t>{3, 4})) << block;
+    EXPECT_EQ(Powers(all.rows[2]), std::vector<std::int64_t>{5}) << block;
+    const HistoryRead one = Scan(file, "艾欧尼亚", {"玩家Player10000"}, block);
+    EXPECT_EQ(Powers(one.rows[0]), (std::vector<std::int64_t>{6, 7})) << block;
+  }
+}
+
 // A line cut by a power loss or a killed writer, with the next row on a line of its own (as the
 // writer appends it), is skipped and counted; rows after it are read, also when it was cut
 // inside a quoted name.
@@ -201,10 +226,11 @@ TEST(HistoryReader, FilesSavedAgainBySpreadsheets) {
 
 // A file that is not a history: said, not read as one without rows.
 TEST(HistoryReader, FilesThatAreNotHistories) {
-  for (const std::string& file : {std::string("a,b,c\n1,2,3\n"),
-                                 std::string("2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n"),
-                                 std::string("time,server,name,power\n"),  // columns missing
-                                 std::string(kHead) + "x" /* a header, then anything */}) {
+  for (const std::string& file :
+       {std::string("a,b,c\n1,2,3\n"),
+        std::string("2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n"),
+        std::string("time,server,name,power\n"),  // columns missing
+        std::string(kHead) + "x" /* a header, then anything */}) {
     const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, 64);
     if (file.starts_with(kHead)) {
       EXPECT_EQ(read.problem, "") << file;

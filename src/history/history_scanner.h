@@ -34,6 +34,55 @@ inline std::vector<std::string> HistoryNeedles(const std::string& name) {
   return needles;
 }
 
+// A search of the lines for some needles at once: for the key, and at each place it is found,
+// for a needle holding it at its offset. A name's needles in UTF-8 and GBK share their ASCII,
+// which one search finds in both, where two would pass over the file twice.
+struct NeedleSearch {
+  struct Needle {
+    std::string bytes;
+    std::size_t keyAt;  // where the key first stands in it
+  };
+  std::string key;
+  std::vector<Needle> needles;
+
+  // Whether a needle stands where its key was found `at`.
+  bool Holds(std::string_view data, std::size_t at) const {
+    return std::any_of(needles.begin(), needles.end(), [&](const Needle& needle) {
+      return at >= needle.keyAt && data.substr(at - needle.keyAt).starts_with(needle.bytes);
+    });
+  }
+};
+
+// A key shorter than this would be found in numbers and dates all over the file.
+inline constexpr std::size_t kShortestSharedKey = 4;
+
+// The searches for a name's needles: one for a key they share, the longest run of ASCII in
+// them, where it is long enough; one a needle otherwise.
+inline std::vector<NeedleSearch> NeedleSearches(const std::vector<std::string>& needles) {
+  std::string_view key;
+  const std::string_view first = needles.front();
+  for (std::size_t at = 0; at < first.size();) {
+    std::size_t end = at;
+    while (end < first.size() && static_cast<unsigned char>(first[end]) < 0x80) ++end;
+    if (end - at > key.size()) key = first.substr(at, end - at);
+    at = end + 1;
+  }
+  const bool shared = needles.size() > 1 && key.size() >= kShortestSharedKey &&
+                      std::all_of(needles.begin(), needles.end(), [&](const std::string& needle) {
+                        return needle.find(key) != std::string::npos;
+                      });
+  std::vector<NeedleSearch> searches;
+  if (shared) {
+    searches.push_back({std::string(key), {}});
+    for (const std::string& needle : needles) {
+      searches.back().needles.push_back({needle, needle.find(key)});
+    }
+    return searches;
+  }
+  for (const std::string& needle : needles) searches.push_back({needle, {{needle, 0}}});
+  return searches;
+}
+
 // The length of the number's text, 0 when absent.
 inline std::size_t NumberLength(std::optional<int> value) {
   if (!value) return 0;
@@ -58,10 +107,23 @@ class HistoryScanner {
     lastPower_.resize(query.names.size());
     inOrder_.assign(query.names.size(), true);
     for (const std::string& name : query.names) {
-      for (std::string& needle : HistoryNeedles(name)) {
+      std::vector<std::string> needles = HistoryNeedles(name);
+      for (const std::string& needle : needles) {
         if (needle.empty()) anyRecord_ = true;
         if (std::find(needles_.begin(), needles_.end(), needle) == needles_.end()) {
-          needles_.push_back(std::move(needle));
+          needles_.push_back(needle);
+        }
+      }
+      // Names that share a key share its search.
+      for (NeedleSearch& search : NeedleSearches(needles)) {
+        const auto same = std::find_if(searches_.begin(), searches_.end(),
+                                       [&](const auto& other) { return other.key == search.key; });
+        if (same == searches_.end()) {
+          searches_.push_back(std::move(search));
+          continue;
+        }
+        for (NeedleSearch::Needle& needle : search.needles) {
+          if (!same->Holds(needle.bytes, needle.keyAt)) same->needles.push_back(std::move(needle));
         }
       }
     }
@@ -103,14 +165,18 @@ class HistoryScanner {
     }
     const std::string_view lines = data.substr(0, whole);
     starts_.clear();
-    for (const std::string& needle : needles_) {
+    for (const NeedleSearch& search : searches_) {
       const auto found = static_cast<std::ptrdiff_t>(starts_.size());
       std::size_t from = 0;
       std::size_t lastHit = 0;
       std::size_t lastStart = 0;
       while (true) {
-        const std::size_t at = FindBytes(lines, needle, from);
+        const std::size_t at = FindBytes(lines, search.key, from);
         if (at == std::string_view::npos) break;
+        if (!search.Holds(lines, at)) {
+          from = at + 1;
+          continue;
+        }
         // Searched back only to the hit before, so each byte is looked at once.
         const std::size_t lineBreak = FindLastByte(lines, '\n', lastHit, at);
         const std::size_t start = lineBreak == std::string_view::npos ? lastStart : lineBreak + 1;
@@ -120,7 +186,7 @@ class HistoryScanner {
         const void* end = std::memchr(lines.data() + at, '\n', lines.size() - at);
         from = end == nullptr ? lines.size() : static_cast<const char*>(end) - lines.data() + 1;
       }
-      // A needle finds each line once, in order; the lines of the needles before are merged in.
+      // A search finds each line once, in order; the lines of the searches before are merged in.
       std::inplace_merge(starts_.begin(), starts_.begin() + found, starts_.end());
     }
     starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
@@ -203,7 +269,8 @@ class HistoryScanner {
   char lineEnd_;  // '\n' (LF or CR LF) or '\r' (CR alone)
   HistoryScan scan_;
   std::vector<std::string> needles_;
-  bool anyRecord_ = false;  // an empty name: every record must be looked at
+  std::vector<NeedleSearch> searches_;  // for the needles_, in lines without a quote
+  bool anyRecord_ = false;              // an empty name: every record must be looked at
   std::vector<std::int64_t> lastPower_;
   std::vector<bool> inOrder_;
   std::vector<std::size_t> starts_;
