@@ -37,6 +37,26 @@ TEST(HistoryRow, TimesThatDoNotParse) {
   }
 }
 
+// The reader and writer that keep the last day agree with the plain ones on every time of a walk
+// across midnights (before the epoch too), and a bad time of the kept day is still refused.
+TEST(HistoryRow, TimesReadAndWrittenAlongADay) {
+  UtcTimeReader reader;
+  UtcTimeWriter writer;
+  for (const std::int64_t start : {std::int64_t{-86400 * 2}, std::int64_t{1797120000}}) {
+    for (std::int64_t seconds = start - 7; seconds < start + 3 * 86400; seconds += 3593) {
+      const std::string text = UtcTimeText(seconds);
+      const auto written = writer.Chars(seconds);
+      EXPECT_EQ(std::string(written.begin(), written.end()), text);
+      EXPECT_EQ(reader.Seconds(text), seconds) << text;
+    }
+  }
+  for (const char* bad : {"2026-12-13T24:00:00Z", "2026-12-13T08:60:00Z", "2026-12-13T08:00:00z",
+                          "2026-12-13T08:00:0xZ", "2026-12-13T08:00:00", "2026-12-13T08-00:00Z"}) {
+    ASSERT_EQ(reader.Seconds("2026-12-13T07:00:00Z"), 1797145200);
+    EXPECT_EQ(reader.Seconds(bad), std::nullopt) << bad;
+  }
+}
+
 TEST(HistoryRow, CsvFieldQuotesWhatNeedsIt) {
   const struct {
     const char* value;

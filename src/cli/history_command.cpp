@@ -246,8 +246,9 @@ int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOption
     PlacedRows rows(*reader, scan.names[shown[n]]);
     if (options.json) {
       std::string lines;
+      HistoryJsonWriter json(server);
       for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
-        AppendHistoryJsonLine(lines, *row, server);
+        json.Append(lines, *row);
         if (lines.size() >= kPieceSize) {
           streams.WriteOut(lines);
           lines.clear();

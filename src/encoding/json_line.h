@@ -50,6 +50,15 @@ class JsonLine {
     out_ += json;
     return *this;
   }
+  // Members as another line wrote them, `"a":1,"b":"x"` (its text without the opening brace):
+  // what many lines share is written once and copied into each.
+  JsonLine& Members(std::string_view members) {
+    if (members.empty()) return *this;
+    out_ += empty_ ? '{' : ',';
+    out_ += members;
+    empty_ = false;
+    return *this;
+  }
   // Closes the object and ends the line.
   void Finish() {
     if (empty_) out_ += '{';

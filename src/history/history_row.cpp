@@ -16,10 +16,8 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 // Writes `value` (0 <= value < 10^width) as `width` digits at `at`, zeros in front.
-void PutDigits(std::string& out, std::size_t at, std::int64_t value, int width) {
-  for (int k = width - 1; k >= 0; --k, value /= 10) {
-    out[at + static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
-  }
+void PutDigits(char* at, std::int64_t value, int width) {
+  for (int k = width - 1; k >= 0; --k, value /= 10) at[k] = static_cast<char>('0' + value % 10);
 }
 
 // The value of the two decimal digits at text[at], or -1 when one is not a digit.
@@ -27,6 +25,24 @@ inline int TwoDigits(std::string_view text, std::size_t at) {
   const auto high = static_cast<unsigned>(text[at] - '0');
   const auto low = static_cast<unsigned>(text[at + 1] - '0');
   return high <= 9 && low <= 9 ? static_cast<int>(high * 10 + low) : -1;
+}
+
+// The seconds of "HH:MM:SSZ" at the end of a time text of the right length, or nothing.
+std::optional<std::int64_t> SecondsOfDay(std::string_view text) {
+  if (text[13] != ':' || text[16] != ':' || text[19] != 'Z') return std::nullopt;
+  const int hour = TwoDigits(text, 11);
+  const int minute = TwoDigits(text, 14);
+  const int second = TwoDigits(text, 17);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  return hour * 3600 + minute * 60 + second;
+}
+
+// The days since the epoch of the day that holds `seconds`.
+std::int64_t DaysOf(std::int64_t seconds) {
+  return seconds >= 0 ? seconds / kSecondsPerDay
+                      : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
 }
 
 bool IsLeapYear(int year) {
@@ -113,24 +129,28 @@ CivilDate CivilFromDays(std::int64_t days) {
   return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-std::string UtcTimeText(std::int64_t seconds) {
-  const std::int64_t days =
-      seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
+std::array<char, kUtcTimeTextSize> UtcTimeChars(std::int64_t seconds) {
+  const std::int64_t days = DaysOf(seconds);
   const std::int64_t ofDay = seconds - days * kSecondsPerDay;
   const CivilDate date = CivilFromDays(days);
-  std::string out = "0000-00-00T00:00:00Z";
-  PutDigits(out, 0, date.year, 4);
-  PutDigits(out, 5, date.month, 2);
-  PutDigits(out, 8, date.day, 2);
-  PutDigits(out, 11, ofDay / 3600, 2);
-  PutDigits(out, 14, ofDay / 60 % 60, 2);
-  PutDigits(out, 17, ofDay % 60, 2);
+  std::array<char, kUtcTimeTextSize> out{'0', '0', '0', '0', '-', '0', '0', '-', '0', '0',
+                                         'T', '0', '0', ':', '0', '0', ':', '0', '0', 'Z'};
+  PutDigits(&out[0], date.year, 4);
+  PutDigits(&out[5], date.month, 2);
+  PutDigits(&out[8], date.day, 2);
+  PutDigits(&out[11], ofDay / 3600, 2);
+  PutDigits(&out[14], ofDay / 60 % 60, 2);
+  PutDigits(&out[17], ofDay % 60, 2);
   return out;
 }
 
+std::string UtcTimeText(std::int64_t seconds) {
+  const auto chars = UtcTimeChars(seconds);
+  return std::string(chars.begin(), chars.end());
+}
+
 std::optional<std::int64_t> ParseUtcTime(std::string_view text) {
-  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':' || text[19] != 'Z') {
+  if (text.size() != kUtcTimeTextSize || text[4] != '-' || text[7] != '-' || text[10] != 'T') {
     return std::nullopt;
   }
   const int century = TwoDigits(text, 0);
@@ -138,16 +158,43 @@ std::optional<std::int64_t> ParseUtcTime(std::string_view text) {
   const int year = century < 0 || yearOfCentury < 0 ? -1 : century * 100 + yearOfCentury;
   const int month = TwoDigits(text, 5);
   const int day = TwoDigits(text, 8);
-  const int hour = TwoDigits(text, 11);
-  const int minute = TwoDigits(text, 14);
-  const int second = TwoDigits(text, 17);
-  if (year < 0 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+  const auto ofDay = SecondsOfDay(text);
+  if (year < 0 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || !ofDay) {
     return std::nullopt;
   }
   return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) *
              kSecondsPerDay +
-         hour * 3600 + minute * 60 + second;
+         *ofDay;
+}
+
+std::optional<std::int64_t> UtcTimeReader::Seconds(std::string_view text) {
+  if (known_ && text.size() == kUtcTimeTextSize &&
+      text.starts_with(std::string_view(date_.data(), date_.size()))) {
+    const auto ofDay = SecondsOfDay(text);
+    if (!ofDay) return std::nullopt;
+    return dayStart_ + *ofDay;
+  }
+  const auto seconds = ParseUtcTime(text);
+  if (seconds) {
+    std::copy_n(text.begin(), date_.size(), date_.begin());
+    dayStart_ = *seconds - *SecondsOfDay(text);
+    known_ = true;
+  }
+  return seconds;
+}
+
+std::array<char, kUtcTimeTextSize> UtcTimeWriter::Chars(std::int64_t seconds) {
+  const std::int64_t days = DaysOf(seconds);
+  if (!known_ || days != day_) {
+    text_ = UtcTimeChars(days * kSecondsPerDay);
+    day_ = days;
+    known_ = true;
+  }
+  const std::int64_t ofDay = seconds - days * kSecondsPerDay;
+  PutDigits(&text_[11], ofDay / 3600, 2);
+  PutDigits(&text_[14], ofDay / 60 % 60, 2);
+  PutDigits(&text_[17], ofDay % 60, 2);
+  return text_;
 }
 
 std::string StoredName(std::string_view name) {

@@ -42,8 +42,32 @@ CivilDate CivilFromDays(std::int64_t days);
 
 // "YYYY-MM-DDTHH:MM:SSZ" for seconds since the epoch; years 0..9999.
 std::string UtcTimeText(std::int64_t seconds);
+// The same text held in place, for writers of a row a line, which would otherwise allocate it.
+inline constexpr std::size_t kUtcTimeTextSize = 20;
+std::array<char, kUtcTimeTextSize> UtcTimeChars(std::int64_t seconds);
 // The seconds of such a text, strictly in that form and a real date and time; nothing otherwise.
 std::optional<std::int64_t> ParseUtcTime(std::string_view text);
+
+// ParseUtcTime and UtcTimeChars for rows a line: rows next to each other mostly fall on one day,
+// so the last day's date is kept and, while it holds, only the time of day is worked out.
+class UtcTimeReader {
+ public:
+  std::optional<std::int64_t> Seconds(std::string_view text);
+
+ private:
+  bool known_ = false;
+  std::array<char, 11> date_{};  // "YYYY-MM-DDT" of the last time read
+  std::int64_t dayStart_ = 0;    // its midnight
+};
+class UtcTimeWriter {
+ public:
+  std::array<char, kUtcTimeTextSize> Chars(std::int64_t seconds);
+
+ private:
+  bool known_ = false;
+  std::int64_t day_ = 0;  // the day of text_, in days since the epoch
+  std::array<char, kUtcTimeTextSize> text_{};
+};
 
 // A name as the file keeps it. One that begins with '=', '+', '-', '@', a tab or a CR would be
 // taken for a formula by a spreadsheet that opens the file, so it is kept behind an apostrophe, as

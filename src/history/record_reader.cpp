@@ -115,7 +115,7 @@ std::optional<HistoryRow> RecordReader::BareRow(std::string_view record) {
       !walk.Number(power, hasPower) || !hasPower) {
     return std::nullopt;
   }
-  const auto seconds = ParseUtcTime(time);
+  const auto seconds = times_.Seconds(time);
   if (!seconds) return std::nullopt;
   HistoryRow row;
   row.time = *seconds;

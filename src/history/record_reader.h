@@ -40,6 +40,7 @@ class RecordReader {
   HistoryLayout layout_;
   bool writersOrder_;
   CsvSplitter splitter_;
+  UtcTimeReader times_;
   std::string utf8Server_;
   std::string utf8Name_;
 };

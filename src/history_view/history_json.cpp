@@ -5,13 +5,21 @@
 
 namespace pelmora {
 
-void AppendHistoryJsonLine(std::string& out, const HistoryRow& row, const ServerLabels& server) {
+void HistoryJsonWriter::Append(std::string& out, const HistoryRow& row) {
+  if (shared_.empty() || row.name != name_) {
+    name_ = row.name;
+    shared_.clear();
+    JsonLine(shared_)
+        .Add("server", server_.value)
+        .Add(ColumnInfo(HistoryColumn::kServer).jsonKey, server_.displayName)
+        .Add("serverIndex", server_.index)
+        .Add(ColumnInfo(HistoryColumn::kName).jsonKey, row.name);
+    shared_.erase(0, 1);  // the opening brace
+  }
+  const auto time = times_.Chars(row.time);
   JsonLine line(out);
-  line.Add(ColumnInfo(HistoryColumn::kTime).jsonKey, UtcTimeText(row.time))
-      .Add("server", server.value)
-      .Add(ColumnInfo(HistoryColumn::kServer).jsonKey, server.displayName)
-      .Add("serverIndex", server.index)
-      .Add(ColumnInfo(HistoryColumn::kName).jsonKey, row.name)
+  line.Add(ColumnInfo(HistoryColumn::kTime).jsonKey, std::string_view(time.data(), time.size()))
+      .Members(shared_)
       .Add(ColumnInfo(HistoryColumn::kPower).jsonKey, row.power);
   for (const HistoryColumnInfo& column : kHistoryColumns) {
     if (column.number != nullptr) line.AddOptional(column.jsonKey, row.*column.number);

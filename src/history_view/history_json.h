@@ -17,9 +17,21 @@ struct ServerLabels {
   int index = 0;
 };
 
-// Appends a line: time (as in the file), server, serverName, serverIndex, name, power, likes,
-// baseScore, winRateBonus, winsBonus, soloRank, duoRank; null for what a power-only lookup did not
-// read.
-void AppendHistoryJsonLine(std::string& out, const HistoryRow& row, const ServerLabels& server);
+// Writes the rows of one server, a line each: time (as in the file), server, serverName,
+// serverIndex, name, power, likes, baseScore, winRateBonus, winsBonus, soloRank, duoRank; null for
+// what a power-only lookup did not read. What the rows of a name share (server to name) is
+// written once for the name, not again for each of its million rows.
+class HistoryJsonWriter {
+ public:
+  explicit HistoryJsonWriter(ServerLabels server) : server_(std::move(server)) {}
+  // Appends the row's line to `out`.
+  void Append(std::string& out, const HistoryRow& row);
+
+ private:
+  ServerLabels server_;
+  std::string name_;    // the name `shared_` was written for
+  std::string shared_;  // server to name, as JSON members
+  UtcTimeWriter times_;
+};
 
 }  // namespace pelmora
