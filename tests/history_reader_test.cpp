@@ -118,6 +118,19 @@ TEST(HistoryReader, CutAndDamagedLines) {
                             "2026-12-03T08:00:00Z,艾欧尼亚,Other,bad,,,,,,\r\n",
        {1390},
        3},
+      // The writer puts a CR LF after a last line that ends in a lone CR: the row before it was
+      // whole, and stays a row, whether or not the block it is read in holds a quote.
+      {"cut after its CR",
+       std::string(kHead) + "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,,,,,,\r\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n",
+       {1368, 1380},
+       0},
+      {"cut after its CR, a quoted name further on",
+       std::string(kHead) + "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,,,,,,\r\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,\"a,b\",1,,,,,,\r\n",
+       {1368, 1380},
+       0},
       {"a header without a byte order mark",
        "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank\n"
        "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n",
