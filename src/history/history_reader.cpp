@@ -84,12 +84,14 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
     return true;
   };
 
-  // The header: the first record, after a byte order mark.
+  // The header: the first record, after a byte order mark. Read on until a byte follows it or the
+  // file ends: an empty first line is an empty file when nothing follows it, and no history when
+  // anything does, however few bytes a read hands over.
   RecordSpan header;
   while (true) {
     if (!fill()) return Result::Failure(CannotBeRead(name));
     header = FindRecordEnd(std::string_view(data.data(), size), 0, atEnd);
-    if (header.complete || atEnd || size > kLongestHistoryRecord) break;
+    if ((header.complete && header.next < size) || atEnd || size > kLongestHistoryRecord) break;
   }
   std::string_view head(data.data(), header.complete ? header.contentEnd : size);
   std::size_t headStart = 0;
