@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,33 @@ inline bool ValidGbk(std::string_view t) {
     if (pelmora::GbkToUtf16(t.substr(i - 1, 2)) == u"?") return false;
   }
   return true;
+}
+
+// The characters of UTF-8 text as RFC 3629 defines it (no overlong form, no surrogate, nothing
+// past U+10FFFF), or nothing when the bytes are not such text.
+inline std::optional<std::u32string> RefUtf8Decode(std::string_view t) {
+  std::u32string out;
+  for (std::size_t i = 0; i < t.size();) {
+    const auto lead = static_cast<unsigned char>(t[i]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC0 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF8 ? 4
+                                             : 0;
+    if (length == 0 || t.size() - i < length) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(t[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = c << 6 | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
+    out += c;
+    i += length;
+  }
+  return out;
 }
 
 inline bool High(char c) {

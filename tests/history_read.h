@@ -40,6 +40,9 @@ class MemoryInput final : public HistoryInput {
   std::size_t at_ = 0;
 };
 
+// The scan reads `blockSize` bytes at a time, and the rows are read again through a window of
+// no more (up to the reader's own), so small blocks take every buffer of the reader across its
+// refills.
 inline HistoryRead ReadHistoryInput(HistoryInput& input, const HistoryQuery& query,
                                     std::size_t blockSize = kHistoryBlockSize) {
   HistoryRead read;
@@ -51,7 +54,7 @@ inline HistoryRead ReadHistoryInput(HistoryInput& input, const HistoryQuery& que
   }
   read.skippedLines = scan->skippedLines;
   read.firstSkippedLines = scan->firstSkippedLines;
-  HistoryRowReader reader(input, scan->layout, "FILE");
+  HistoryRowReader reader(input, scan->layout, "FILE", std::min(blockSize, kHistoryRowWindow));
   for (std::size_t k = 0; k < query.names.size(); ++k) {
     for (const RowPlace& place : scan->names[k].places) {
       auto row = reader.Read(place);

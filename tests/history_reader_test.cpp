@@ -118,6 +118,19 @@ TEST(HistoryReader, CutAndDamagedLines) {
                             "2026-12-03T08:00:00Z,艾欧尼亚,Other,bad,,,,,,\r\n",
        {1390},
        3},
+      // The writer puts a CR LF after a last line that ends in a lone CR: the row before it was
+      // whole, and stays a row, whether or not the block it is read in holds a quote.
+      {"cut after its CR",
+       std::string(kHead) + "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,,,,,,\r\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n",
+       {1368, 1380},
+       0},
+      {"cut after its CR, a quoted name further on",
+       std::string(kHead) + "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1368,,,,,,\r\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,,\r\n"
+                            "2026-12-02T08:00:00Z,艾欧尼亚,\"a,b\",1,,,,,,\r\n",
+       {1368, 1380},
+       0},
       {"a header without a byte order mark",
        "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank\n"
        "2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n",
@@ -224,22 +237,31 @@ TEST(HistoryReader, FilesSavedAgainBySpreadsheets) {
   }
 }
 
-// A file that is not a history: said, not read as one without rows.
+// A file that is not a history: said, not read as one without rows. A file of nothing but a byte
+// order mark and a line end has no rows yet; with anything after that empty first line, it is no
+// history, also when a read hands over the first line alone.
 TEST(HistoryReader, FilesThatAreNotHistories) {
-  for (const std::string& file :
-       {std::string("a,b,c\n1,2,3\n"),
-        std::string("2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n"),
-        std::string("time,server,name,power\n"),  // columns missing
-        std::string(kHead) + "x" /* a header, then anything */}) {
-    const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, 64);
-    if (file.starts_with(kHead)) {
-      EXPECT_EQ(read.problem, "") << file;
-    } else {
-      EXPECT_NE(read.problem.find("not a history file"), std::string::npos) << file;
+  for (const std::size_t block : kBlocks) {
+    for (const std::string& file :
+         {std::string("a,b,c\n1,2,3\n"),
+          std::string("2026-12-03T08:00:00Z,艾欧尼亚,Quillfen,1390,,,,,,\n"),
+          std::string("time,server,name,power\n"),  // columns missing
+          std::string("\n1"), std::string("\xEF\xBB\xBF\r\n") + std::string(kHead),
+          std::string(kHead) + "x" /* a header, then anything */}) {
+      const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, block);
+      if (file.starts_with(kHead)) {
+        EXPECT_EQ(read.problem, "") << file << ", blocks of " << block;
+      } else {
+        EXPECT_NE(read.problem.find("not a history file"), std::string::npos)
+            << file << ", blocks of " << block;
+      }
+    }
+    for (const std::string& empty : {std::string(), std::string(kHead).substr(0, 3),
+                                     std::string("\xEF\xBB\xBF\r\n"), std::string("\n")}) {
+      EXPECT_EQ(Scan(empty, "艾欧尼亚", {"Quillfen"}, block).problem, "")
+          << empty << ", blocks of " << block;
     }
   }
-  EXPECT_EQ(Scan("", "艾欧尼亚", {"Quillfen"}, 64).problem, "");
-  EXPECT_EQ(Scan(std::string(kHead).substr(0, 3), "艾欧尼亚", {"Quillfen"}, 64).problem, "");
 }
 
 // Rows come out in time order, equal times in file order: two histories joined with cat.

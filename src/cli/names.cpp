@@ -13,15 +13,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// A NAME as it was given, in UTF-8: an argument, or a line of standard input.
-struct GivenName {
-  std::string utf8;   // for a line whose bytes are no text (problem), the bytes themselves
-  int inputLine = 0;  // counted from 1; 0 for an argument
-  // Why the line's bytes are no text in the input's encoding, or null: a message of the name,
-  // "{named} ..." (Translatable, for CheckName to translate).
-  const char* problem = nullptr;
-};
-
 // What standard input is written in: chosen by its byte order mark; without one, UTF-8 where all
 // of it is UTF-8 and GBK otherwise (the ANSI code page of a Chinese Windows, which Windows
 // PowerShell 5.1's Set-Content and Add-Content, Notepad's "ANSI" and cmd's echo write).
@@ -153,6 +144,27 @@ std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding en
   return Fill(message, {{"encoding", encodingName}, {"line", std::to_string(lines.Number())}});
 }
 
+bool HasControlCharacter(std::string_view utf8) {
+  // In UTF-8 these bytes are these characters and nothing else (and in GBK too).
+  return std::any_of(utf8.begin(), utf8.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; });
+}
+
+// Windows PowerShell 5.1 pipes text to a program in $OutputEncoding, ASCII unless the user sets
+// it, and every character ASCII lacks arrives as '?'.
+std::string QuestionMarkWarning(const GivenName& given) {
+  return "pelmora-cli: " +
+         Fill(Translate("warning: the name '{name}' on line {line} of standard input has a '?', "
+                        "which is what Windows PowerShell 5.1 makes of every character its "
+                        "$OutputEncoding (ASCII unless set) cannot hold when it pipes text to a "
+                        "program; it is looked up as it is. To pipe Chinese names from Windows "
+                        "PowerShell 5.1, first run:\n"),
+              {{"name", Shown(given.utf8)}, {"line", std::to_string(given.inputLine)}}) +
+         "    $OutputEncoding = [Console]::OutputEncoding = [Text.UTF8Encoding]::new()\n";
+}
+
+}  // namespace
+
 // The names of standard input, whatever of its encodings Windows tools write it in.
 std::optional<std::string> AddInputNames(std::string_view input, std::vector<GivenName>& names) {
   InputLines lines(names);
@@ -166,12 +178,6 @@ std::optional<std::string> AddInputNames(std::string_view input, std::vector<Giv
   }
   AddByteLines(input, IsUtf8(input) ? InputEncoding::kUtf8 : InputEncoding::kGbk, lines);
   return std::nullopt;
-}
-
-bool HasControlCharacter(std::string_view utf8) {
-  // In UTF-8 these bytes are these characters and nothing else (and in GBK too).
-  return std::any_of(utf8.begin(), utf8.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; });
 }
 
 // The name in GBK, or the usage error that refuses it.
@@ -199,21 +205,6 @@ std::optional<std::string> CheckName(const GivenName& given, Text& name) {
   }
   return std::nullopt;
 }
-
-// Windows PowerShell 5.1 pipes text to a program in $OutputEncoding, ASCII unless the user sets
-// it, and every character ASCII lacks arrives as '?'.
-std::string QuestionMarkWarning(const GivenName& given) {
-  return "pelmora-cli: " +
-         Fill(Translate("warning: the name '{name}' on line {line} of standard input has a '?', "
-                        "which is what Windows PowerShell 5.1 makes of every character its "
-                        "$OutputEncoding (ASCII unless set) cannot hold when it pipes text to a "
-                        "program; it is looked up as it is. To pipe Chinese names from Windows "
-                        "PowerShell 5.1, first run:\n"),
-              {{"name", Shown(given.utf8)}, {"line", std::to_string(given.inputLine)}}) +
-         "    $OutputEncoding = [Console]::OutputEncoding = [Text.UTF8Encoding]::new()\n";
-}
-
-}  // namespace
 
 std::optional<std::string> ReadNames(const CliOptions& options, CliStreams& streams,
                                      std::vector<Text>& names) {

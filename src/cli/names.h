@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_streams.h"
@@ -19,5 +20,23 @@ namespace pelmora {
 // Windows PowerShell 5.1 pipes in place of Chinese characters unless told otherwise.
 std::optional<std::string> ReadNames(const CliOptions& options, CliStreams& streams,
                                      std::vector<Text>& names);
+
+// Implementation details only, past this point.
+
+// A NAME as it was given, in UTF-8: an argument, or a line of standard input.
+struct GivenName {
+  std::string utf8;   // for a line whose bytes are no text (problem), the bytes themselves
+  int inputLine = 0;  // counted from 1; 0 for an argument
+  // Why the line's bytes are no text in the input's encoding, or null: a message of the name,
+  // "{named} ..." (Translatable, for CheckName to translate).
+  const char* problem = nullptr;
+};
+
+// Appends the names of standard input's bytes, one a line, in whichever encoding they are
+// written; the error for input that ends inside a character.
+std::optional<std::string> AddInputNames(std::string_view input, std::vector<GivenName>& names);
+
+// The name in GBK, or the usage error that refuses it.
+std::optional<std::string> CheckName(const GivenName& given, Text& name);
 
 }  // namespace pelmora

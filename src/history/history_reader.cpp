@@ -20,12 +20,12 @@ std::string ChangedWhileRead(const std::string& name) {
   return Fill(Translate("{file}: changed while it was read"), {{"file", name}});
 }
 
-// The line numbers of records at the offsets (ascending), counting lines from 1.
+// The line numbers of records at the offsets (ascending), counting lines from 1; the file is
+// read again through `block`, the scan's buffer, which it is done with.
 std::optional<std::vector<long long>> LineNumbers(HistoryInput& input,
                                                   const std::vector<std::uint64_t>& offsets,
-                                                  char lineEnd) {
+                                                  char lineEnd, std::string& block) {
   std::vector<long long> numbers;
-  std::string block(kHistoryBlockSize, '\0');
   std::uint64_t base = 0;
   long long lines = 1;
   std::size_t next = 0;
@@ -84,12 +84,14 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
     return true;
   };
 
-  // The header: the first record, after a byte order mark.
+  // The header: the first record, after a byte order mark. Read on until a byte follows it or the
+  // file ends: an empty first line is an empty file when nothing follows it, and no history when
+  // anything does, however few bytes a read hands over.
   RecordSpan header;
   while (true) {
     if (!fill()) return Result::Failure(CannotBeRead(name));
     header = FindRecordEnd(std::string_view(data.data(), size), 0, atEnd);
-    if (header.complete || atEnd || size > kLongestHistoryRecord) break;
+    if ((header.complete && header.next < size) || atEnd || size > kLongestHistoryRecord) break;
   }
   std::string_view head(data.data(), header.complete ? header.contentEnd : size);
   std::size_t headStart = 0;
@@ -144,7 +146,7 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
   const std::vector<std::uint64_t> skipped = scanner.skippedOffsets();
   HistoryScan scan = scanner.Result();
   if (!skipped.empty()) {
-    auto numbers = LineNumbers(input, skipped, lineEnd);
+    auto numbers = LineNumbers(input, skipped, lineEnd, data);
     if (!numbers) return Result::Failure(CannotBeRead(name));
     scan.firstSkippedLines = std::move(*numbers);
   }
@@ -152,12 +154,13 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
 }
 
 HistoryResult<HistoryRow> HistoryRowReader::Read(const RowPlace& place) {
-  constexpr std::size_t kWindow = std::size_t{1} << 18;
   const std::uint64_t offset = place.spot >> kRecordLengthBits;
   const std::size_t length = place.spot & ((std::uint64_t{1} << kRecordLengthBits) - 1);
   if (offset < windowStart_ || offset + length > windowStart_ + windowHeld_) {
     // A read may give fewer bytes than asked: read on until the record is there or the file ends.
-    if (window_.size() < std::max(kWindow, length)) window_.resize(std::max(kWindow, length));
+    if (window_.size() < std::max(windowSize_, length)) {
+      window_.resize(std::max(windowSize_, length));
+    }
     windowHeld_ = 0;
     windowStart_ = offset;
     while (windowHeld_ < length) {

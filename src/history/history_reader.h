@@ -82,17 +82,22 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
                                        const std::string& name,
                                        std::size_t blockSize = kHistoryBlockSize);
 
-// Reads the rows at the places again, one at a time, in order.
+inline constexpr std::size_t kHistoryRowWindow = std::size_t{1} << 18;
+
+// Reads the rows at the places again, one at a time, in order, through a window of the file
+// `window` bytes long (longer where a record is).
 class HistoryRowReader {
  public:
-  HistoryRowReader(HistoryInput& input, const HistoryLayout& layout, std::string name)
-      : input_(input), records_(layout), name_(std::move(name)) {}
+  HistoryRowReader(HistoryInput& input, const HistoryLayout& layout, std::string name,
+                   std::size_t window = kHistoryRowWindow)
+      : input_(input), records_(layout), name_(std::move(name)), windowSize_(window) {}
   HistoryResult<HistoryRow> Read(const RowPlace& place);
 
  private:
   HistoryInput& input_;
   RecordReader records_;
   std::string name_;            // the file's, for messages
+  std::size_t windowSize_;      // how many bytes a refill of the window asks for, at least
   std::string window_;          // the bytes of the file from windowStart_ on
   std::size_t windowHeld_ = 0;  // how many of them were read
   std::uint64_t windowStart_ = 0;

@@ -195,9 +195,30 @@ class HistoryScanner {
       std::size_t contentEnd =
           end == nullptr ? lines.size() : static_cast<const char*>(end) - lines.data();
       if (contentEnd > start && lines[contentEnd - 1] == '\r') --contentEnd;
-      Handle(lines.substr(start, contentEnd - start), base + start);
+      HandleLine(lines.substr(start, contentEnd - start), base + start);
     }
     return whole;
+  }
+
+  // A line that holds a needle, without its line end. A CR left inside it ends a record, as
+  // FindRecordEnd reads records: a row cut after its CR, and followed by the CR LF the writer puts
+  // after it, is a whole row.
+  void HandleLine(std::string_view line, std::uint64_t offset) {
+    std::size_t start = 0;
+    for (std::size_t cr = line.find('\r'); cr != std::string_view::npos;
+         cr = line.find('\r', start)) {
+      const std::string_view record = line.substr(start, cr - start);
+      if (HoldsNeedle(record)) Handle(record, offset + start);
+      start = cr + 1;
+    }
+    const std::string_view last = line.substr(start);
+    if (start == 0 || HoldsNeedle(last)) Handle(last, offset + start);
+  }
+
+  bool HoldsNeedle(std::string_view record) const {
+    return std::any_of(needles_.begin(), needles_.end(), [&](const std::string& needle) {
+      return FindBytes(record, needle, 0) != std::string_view::npos;
+    });
   }
 
   std::size_t TakeRecords(std::string_view data, std::uint64_t base, bool atEnd) {
@@ -206,11 +227,7 @@ class HistoryScanner {
       const RecordSpan span = FindRecordEnd(data, start, atEnd);
       if (!span.complete) return start;
       const std::string_view record = data.substr(start, span.contentEnd - start);
-      if (anyRecord_ || std::any_of(needles_.begin(), needles_.end(), [&](const auto& needle) {
-            return FindBytes(record, needle, 0) != std::string_view::npos;
-          })) {
-        Handle(record, base + start);
-      }
+      if (anyRecord_ || HoldsNeedle(record)) Handle(record, base + start);
       start = span.next;
     }
     return start;
