@@ -103,8 +103,4 @@ class HistoryRowReader {
   std::uint64_t windowStart_ = 0;
 };
 
-// The row a record's bytes hold, or nothing: the bytes as UTF-8, or as GBK where they are not.
-std::optional<HistoryRow> RowOfRecord(std::string_view record, const HistoryLayout& layout,
-                                      CsvSplitter& splitter);
-
 }  // namespace pelmora
