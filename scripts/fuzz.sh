@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs fuzz harnesses for a while on their seed corpora: scripts/fuzz.sh SECONDS [HARNESS...]
-# (every harness when none is named; a harness is the name of a fuzz/corpus/ folder).
+# (every harness when none is named; a harness is the name of a fuzz/corpus/ folder). As many run
+# at once as the machine has processors, each on one.
 # Expects the `fuzz` preset built. New inputs go to build/fuzz/work/NAME (the committed seeds are
 # only read), a failing input to build/fuzz/artifacts/NAME/, the log to build/fuzz/logs/NAME.log.
 # Exits non-zero when a harness found a failure.
@@ -9,15 +10,39 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [HARNESS...]}
 shift
 [ $# -gt 0 ] || set -- $(ls fuzz/corpus)
+for name in "$@"; do
+  [ -x "build/fuzz/fuzz/${name}_fuzz" ] || { echo "fuzz: build/fuzz/fuzz/${name}_fuzz is not built" >&2; exit 2; }
+done
+mkdir -p build/fuzz/logs
+
+# One harness; its exit status goes to build/fuzz/logs/NAME.status.
+run() {
+  name=$1
+  mkdir -p "build/fuzz/work/$name" "build/fuzz/artifacts/$name"
+  status=0
+  "build/fuzz/fuzz/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$name/" \
+    "build/fuzz/work/$name" "fuzz/corpus/$name" >"build/fuzz/logs/$name.log" 2>&1 || status=$?
+  echo "$status" >"build/fuzz/logs/$name.status"
+}
+
+# In rounds of as many as there are processors; each runs for the same time.
+processors=$(nproc 2>/dev/null || echo 1)
+running=0
+for name in "$@"; do
+  run "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$processors" ]; then
+    wait
+    running=0
+  fi
+done
+wait
+
 status=0
 for name in "$@"; do
-  program=build/fuzz/fuzz/${name}_fuzz
-  [ -x "$program" ] || { echo "fuzz: $program is not built" >&2; exit 2; }
-  mkdir -p "build/fuzz/work/$name" "build/fuzz/artifacts/$name" build/fuzz/logs
   log=build/fuzz/logs/$name.log
-  if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-       -artifact_prefix="build/fuzz/artifacts/$name/" \
-       "build/fuzz/work/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+  if [ "$(cat "build/fuzz/logs/$name.status")" = 0 ]; then
     printf '%-14s %s\n' "$name" "$(grep -E '^stat::number_of_executed_units' "$log" |
                                     sed 's/.*: */runs: /')"
   else
