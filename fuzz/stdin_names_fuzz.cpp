@@ -1,12 +1,13 @@
 // The names pelmora-cli reads from standard input for a NAME of "-", and the check each passes
 // before anything is looked up, on any bytes: every name accepted is valid GBK (of code page 936,
-// which also keeps the euro sign in the one byte 0x80, as the code page layer maps it) and holds no
-// control character (U+0000..U+001F, U+007F); input that is well-formed text in the encoding its
-// byte order mark names (UTF-8 without one) gives exactly the names a plain split of that text in
-// UTF-8 gives (lines at LF, a line's final CRs and a byte order mark at its start dropped, empty
-// lines skipped), each with its line's number; and so does the same text in UTF-8 without a mark,
-// and in UTF-16LE, UTF-16BE and UTF-32LE behind theirs. UTF-16LE text that starts with U+0000 is
-// left out of that comparison: it begins FF FE 00 00, the mark of UTF-32LE.
+// which also keeps the euro sign in the one byte 0x80, as the code page layer maps it), reads back
+// as exactly the text given (no character lost to a '?') and holds no control character
+// (U+0000..U+001F, U+007F); input that is well-formed text in the encoding its byte order mark
+// names (UTF-8 without one) gives exactly the names a plain split of that text in UTF-8 gives
+// (lines at LF, a line's final CRs and a byte order mark at its start dropped, empty lines
+// skipped), each with its line's number; and so does the same text in UTF-8 without a mark, and in
+// UTF-16LE, UTF-16BE and UTF-32LE behind theirs. UTF-16LE text that starts with U+0000 is left out
+// of that comparison: it begins FF FE 00 00, the mark of UTF-32LE.
 //
 // Input: standard input's bytes, whole (zero bytes included).
 #include <algorithm>
@@ -190,6 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string units = GbkToUtf16(gbk);
     fuzz::Check(std::none_of(units.begin(), units.end(), Control),
                 "an accepted name has no control character in GBK", gbk);
+    // Not a lossy conversion either: the GBK name reads back as every character given.
+    fuzz::Check(std::equal(units.begin(), units.end(), characters->begin(), characters->end()),
+                "an accepted name is the given text, every character of it held in GBK", gbk,
+                name.utf8);
   }
 
   const std::optional<std::u32string> text = TextOf(input);
