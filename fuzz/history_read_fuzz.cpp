@@ -35,8 +35,8 @@
 
 #include "fuzz_support.h"
 #include "history/history_columns.h"
+#include "history/history_line.h"
 #include "history/history_reader.h"
-#include "history/history_row.h"
 #include "history_read.h"  // tests/: a history held in memory, read as --history reads it
 
 using namespace pelmora;
@@ -97,7 +97,7 @@ void CheckRowsReadBack(const HistoryRead& read, const HistoryQuery& query) {
                                        query.names[k]) != query.names.begin() + k;
     for (const HistoryRow& row : read.rows[k]) {
       const std::string line = HistoryLine(row);
-      fuzz::Check(row.server == query.server && row.name == query.names[k],
+      fuzz::Check(row.serverName == query.serverName && row.name == query.names[k],
                   "a row is of the asked server and name", line);
       const std::optional<HistoryRow> again =
           ParseHistoryRecord(std::string_view(line).substr(0, line.size() - 2));
@@ -139,7 +139,7 @@ std::vector<HistoryRow> RowsToWrite(std::string_view field, const HistoryQuery& 
     std::uint64_t power = 0;
     for (int k = 2; k <= 9; ++k) power = power << 8 | b[k];
     row.power = static_cast<std::int64_t>(power) >> (1 + b[10] % 63);
-    row.server = query.server;
+    row.serverName = query.serverName;
     row.name = query.names[(b[11] & 0x40) != 0 && query.names.size() > 1 ? 1 : 0];
     const auto numbers = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[12]) << 24 |
                                                    b[13] << 16 | b[14] << 8 | b[15]);
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t piece = 1 + size % 7;
 
   const HistoryRead read = ReadBothWays(file, query, block, piece);
-  if (!Askable(query.server) || !std::all_of(query.names.begin(), query.names.end(), Askable)) {
+  if (!Askable(query.serverName) || !std::all_of(query.names.begin(), query.names.end(), Askable)) {
     return 0;
   }
   CheckRowsReadBack(read, query);

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "cli/cli.h"
-#include "history/history_row.h"
+#include "history/history_line.h"
+#include "history/utc_time.h"
 #include "history_view/history_clock.h"
 #include "local_service.h"
 #include "memory_streams.h"
@@ -398,16 +399,21 @@ TEST_F(HistoryCliTest, NoOutputOntoTheHistory) {
     std::string outputFile;  // what standard output writes to
     std::string error;
   } cases[] = {
-      {{"--history", "--history-file", history, "--svg", history, "1", "Quillfen"}, "",
+      {{"--history", "--history-file", history, "--svg", history, "1", "Quillfen"},
+       "",
        "--svg names the history file"},
-      {{"--history", "--history-file", history, "--svg", Path("link.csv"), "1", "Quillfen"}, "",
+      {{"--history", "--history-file", history, "--svg", Path("link.csv"), "1", "Quillfen"},
+       "",
        "--svg names the history file"},
       {{"--history", "--history-file", Path("link.csv"), "--svg", Path("./history.csv"), "1",
         "Quillfen"},
-       "", "--svg names the history file"},
-      {{"--history", "--history-file", history, "1", "Quillfen"}, history,
+       "",
+       "--svg names the history file"},
+      {{"--history", "--history-file", history, "1", "Quillfen"},
+       history,
        "standard output or standard error is the history file"},
-      {{"--record", "--history-file", history, "--host", kRefusingHost, "1", "Quillfen"}, history,
+      {{"--record", "--history-file", history, "--host", kRefusingHost, "1", "Quillfen"},
+       history,
        "standard output or standard error is the history file"},
   };
   for (const auto& c : cases) {

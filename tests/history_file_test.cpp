@@ -14,8 +14,9 @@
 #include <thread>
 
 #include "history/history_columns.h"
+#include "history/history_line.h"
 #include "history/history_reader.h"
-#include "history/history_row.h"
+#include "history/utc_time.h"
 #include "history_read.h"
 
 #ifdef _WIN32
@@ -68,7 +69,7 @@ const std::string kHeadLine = std::string(kHistoryByteOrderMark) + HistoryHeader
 HistoryRow PowerOnlyRow(std::int64_t time, std::string name, std::int64_t power) {
   HistoryRow row;
   row.time = time;
-  row.server = "艾欧尼亚";
+  row.serverName = "艾欧尼亚";
   row.name = std::move(name);
   row.power = power;
   return row;

@@ -9,8 +9,14 @@
 
 #include "history/history_file.h"
 #include "history/history_reader.h"
+#include "history/row_parser.h"
 
 namespace pelmora {
+
+// The row of one record (without its line end) in the columns' own order.
+inline std::optional<HistoryRow> ParseHistoryRecord(std::string_view record) {
+  return RowParser(HistoryLayout{}).Row(record);
+}
 
 struct HistoryRead {
   std::vector<std::vector<HistoryRow>> rows;  // one list an asked name, in time order

@@ -1,9 +1,10 @@
 // The history's rows: UTC times, RFC 4180 fields, the line a row is written as and read back from.
-#include "history/history_row.h"
-
 #include <gtest/gtest.h>
 
 #include "encoding/escaping.h"
+#include "history/history_line.h"
+#include "history/utc_time.h"
+#include "history_read.h"
 
 namespace pelmora {
 namespace {
@@ -114,8 +115,8 @@ TEST(HistoryRow, NamesKeptAsText) {
       {"\rx", "'\rx"},   {"'x", "''x"},   {"Quillfen", "Quillfen"}, {"a=b", "a=b"}, {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StoredName(c.name), c.stored) << c.name;
-    EXPECT_EQ(NameFromStored(c.stored), c.name) << c.name;
+    EXPECT_EQ(FormulaGuarded(c.name), c.stored) << c.name;
+    EXPECT_EQ(FormulaUnguarded(c.stored), c.name) << c.name;
   }
 }
 

@@ -1,6 +1,6 @@
 // The quick reading of bare records gives what splitting the record into fields gives, on the
 // rows this program writes and on every near miss around them.
-#include "history/record_reader.h"
+#include "history/row_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@ namespace {
 std::optional<HistoryRow> ByFields(std::string_view record, const HistoryLayout& layout) {
   CsvSplitter splitter;
   if (!splitter.Split(record)) return std::nullopt;
-  return RowFromFields(splitter.fields(), layout);
+  return RowParser(layout).RowOfFields(splitter.fields());
 }
 
-TEST(RecordReader, ReadsEveryRecordAsItsFieldsDo) {
+TEST(RowParser, ReadsEveryRecordAsItsFieldsDo) {
   const std::string time = "2026-12-13T09:02:47Z,";
   const std::string server = "\xE8\x89\xBE\xE6\xAC\xA7\xE5\xB0\xBC\xE4\xBA\x9A,";  // 艾欧尼亚
   const char* const rows[] = {
@@ -46,7 +46,7 @@ TEST(RecordReader, ReadsEveryRecordAsItsFieldsDo) {
       "Quillfen,1368,5,1200,100,68,3,\"7\"",
   };
   HistoryLayout ours;
-  RecordReader reader(ours);
+  RowParser reader(ours);
   for (const char* rest : rows) {
     const std::string record = time + server + rest;
     EXPECT_EQ(reader.Row(record), ByFields(record, ours)) << record;
@@ -61,17 +61,17 @@ TEST(RecordReader, ReadsEveryRecordAsItsFieldsDo) {
 }
 
 // Rows of another column order, or with more columns, are read by their fields.
-TEST(RecordReader, ReadsOtherLayoutsByTheirFields) {
+TEST(RowParser, ReadsOtherLayoutsByTheirFields) {
   HistoryLayout moved;
   moved.field = {1, 0, 2, 3, 4, 5, 6, 7, 8, 9};
   HistoryLayout wider;
   wider.fieldCount = 11;
   const std::string a = "a,2026-12-13T09:02:47Z,Quillfen,1368,5,1200,100,68,3,7";
   const std::string b = "2026-12-13T09:02:47Z,a,Quillfen,1368,5,1200,100,68,3,7,x";
-  RecordReader movedReader(moved);
-  RecordReader widerReader(wider);
+  RowParser movedReader(moved);
+  RowParser widerReader(wider);
   ASSERT_TRUE(movedReader.Row(a).has_value());
-  EXPECT_EQ(movedReader.Row(a)->server, "a");
+  EXPECT_EQ(movedReader.Row(a)->serverName, "a");
   EXPECT_EQ(movedReader.Row(a), ByFields(a, moved));
   ASSERT_TRUE(widerReader.Row(b).has_value());
   EXPECT_EQ(widerReader.Row(b), ByFields(b, wider));

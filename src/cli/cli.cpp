@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/history_command.h"
+#include "cli/history_recorder.h"
 #include "cli/names.h"
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"

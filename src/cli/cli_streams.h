@@ -7,6 +7,17 @@
 
 namespace pelmora {
 
+// What each of pelmora-cli's messages on standard error begins with.
+inline constexpr std::string_view kMessagePrefix = "pelmora-cli: ";
+
+// A message as its line on standard error: `no rows` -> "pelmora-cli: no rows\n".
+inline std::string MessageLine(std::string_view message) {
+  std::string line(kMessagePrefix);
+  line += message;
+  line += '\n';
+  return line;
+}
+
 // Every write is a whole piece (one report, or one message); a piece is written before the next
 // begins.
 class CliStreams {

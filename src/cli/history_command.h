@@ -2,7 +2,6 @@
 // names' rows (--history) as text, JSON Lines or an SVG chart.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +9,6 @@
 
 #include "cli/cli_streams.h"
 #include "cli/options.h"
-#include "lookup/player.h"
 #include "text/text.h"
 
 namespace pelmora {
@@ -23,29 +21,6 @@ struct HistoryPlace {
   std::optional<std::string> usageError;
 };
 HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams);
-
-// Lookup: how the report was laid out, which decides the fields a row holds.
-enum class RecordedFields { kFull, kPowerOnly };
-
-// --record: appends the row of each found lookup to the history file, from any thread. A row
-// that cannot be written is remembered; Finish says why on stderr.
-class HistoryRecorder {
- public:
-  explicit HistoryRecorder(std::optional<std::string> path) : path_(std::move(path)) {}
-
-  // Appends the lookup's row when it found the player; the time is now. The name is UTF-8.
-  void Record(int serverIndex, std::string_view name, const PlayerRecord& record,
-              RecordedFields fields);
-
-  // Writes each distinct reason a row was not written to stderr; false when there was one (or
-  // when there was no place for the history).
-  bool Finish(CliStreams& streams);
-
- private:
-  std::optional<std::string> path_;
-  std::mutex mutex_;
-  std::vector<std::string> problems_;
-};
 
 // --history: the rows of each name (GBK) as text (or JSON Lines) on stdout, and the chart in the
 // SVG file when one is named ("-": on stdout, in place of the text). Exit status 0 when every

@@ -153,7 +153,7 @@ bool HasControlCharacter(std::string_view utf8) {
 // Windows PowerShell 5.1 pipes text to a program in $OutputEncoding, ASCII unless the user sets
 // it, and every character ASCII lacks arrives as '?'.
 std::string QuestionMarkWarning(const GivenName& given) {
-  return "pelmora-cli: " +
+  return std::string(kMessagePrefix) +
          Fill(Translate("warning: the name '{name}' on line {line} of standard input has a '?', "
                         "which is what Windows PowerShell 5.1 makes of every character its "
                         "$OutputEncoding (ASCII unless set) cannot hold when it pipes text to a "

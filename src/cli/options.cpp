@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "history/history_row.h"
+#include "history/utc_time.h"
 #include "messages/messages.h"
 #include "text/text.h"
 
@@ -204,7 +204,7 @@ std::optional<LocalDate> ParseLocalDate(std::string_view text) {
   // The history's own time form holds the date checks: digits, months, leap days.
   const auto midnight = ParseUtcTime(std::string(text) + "T00:00:00Z");
   if (!midnight || *midnight < 0) return std::nullopt;
-  const CivilDate date = CivilFromDays(*midnight / 86400);
+  const CivilDate date = CivilFromDays(*midnight / kSecondsPerDay);
   return LocalDate{static_cast<int>(date.year), static_cast<int>(date.month),
                    static_cast<int>(date.day)};
 }
@@ -214,7 +214,7 @@ std::string_view UsageText() {
 }
 
 int UsageError(CliStreams& streams, std::string_view message) {
-  streams.WriteErr(ConcatText({"pelmora-cli: ", message, "\n", UsageText()}));
+  streams.WriteErr(MessageLine(message) + std::string(UsageText()));
   return 2;
 }
 

@@ -126,6 +126,17 @@ std::string CsvField(std::string_view value) {
   return out;
 }
 
+std::string FormulaGuarded(std::string_view text) {
+  if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos) {
+    return "'" + std::string(text);
+  }
+  return std::string(text);
+}
+
+std::string_view FormulaUnguarded(std::string_view cell) {
+  return cell.starts_with('\'') ? cell.substr(1) : cell;
+}
+
 std::string ShownBytes(std::string_view bytes) {
   std::string out;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

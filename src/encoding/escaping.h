@@ -27,6 +27,14 @@ std::string XmlAttribute(std::string_view utf8);
 // without a comma, quote, CR or LF as it is.
 std::string CsvField(std::string_view value);
 
+// A text as a CSV cell keeps it from spreadsheets. One that begins with '=', '+', '-', '@', a tab
+// or a CR would be taken for a formula by a spreadsheet that opens the file, so it is kept behind
+// an apostrophe, as OWASP advises against CSV injection; so is one that begins with an
+// apostrophe, so that the apostrophe read back is always the one added: "=1+1" -> "'=1+1",
+// "'x" -> "''x". FormulaUnguarded gives the text back: "'=1+1" -> "=1+1".
+std::string FormulaGuarded(std::string_view text);
+std::string_view FormulaUnguarded(std::string_view cell);
+
 // Bytes as a message repeats them: valid UTF-8 as it is, each byte of an invalid sequence and
 // each control byte as \xHH: "a" + LF + FF -> `a\x0A\xFF`. The result is UTF-8 on one line.
 std::string ShownBytes(std::string_view bytes);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/byte_search.h"
+
 namespace pelmora {
 namespace {
 
@@ -79,12 +81,6 @@ bool CsvSplitter::Split(std::string_view record) {
   return true;
 }
 
-std::optional<std::vector<std::string>> SplitCsvRecord(std::string_view record) {
-  CsvSplitter splitter;
-  if (!splitter.Split(record)) return std::nullopt;
-  return std::vector<std::string>(splitter.fields().begin(), splitter.fields().end());
-}
-
 RecordSpan FindRecordEnd(std::string_view data, std::size_t start, bool atEnd) {
   bool quoted = false;
   std::size_t i = start;
@@ -109,6 +105,20 @@ RecordSpan FindRecordEnd(std::string_view data, std::size_t start, bool atEnd) {
     }
     return {true, at, next};
   }
+}
+
+std::size_t LineStart(std::string_view data, std::size_t at, std::size_t before,
+                      std::size_t beforeStart) {
+  const std::size_t lineBreak = FindLastByte(data, '\n', before, at);
+  return lineBreak == std::string_view::npos ? beforeStart : lineBreak + 1;
+}
+
+std::string_view LineFrom(std::string_view data, std::size_t start) {
+  const void* end = std::memchr(data.data() + start, '\n', data.size() - start);
+  std::size_t contentEnd =
+      end == nullptr ? data.size() : static_cast<const char*>(end) - data.data();
+  if (contentEnd > start && data[contentEnd - 1] == '\r') --contentEnd;
+  return data.substr(start, contentEnd - start);
 }
 
 }  // namespace pelmora

@@ -4,7 +4,7 @@
 
 #include "history/csv_fields.h"
 #include "history/history_columns.h"
-#include "history/history_row.h"
+#include "history/utc_time.h"
 #include "messages/messages.h"
 
 namespace pelmora {

@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "history/csv_fields.h"
-#include "history/history_columns.h"
 #include "history/history_scanner.h"
-#include "history/record_reader.h"
 #include "messages/messages.h"
 
 namespace pelmora {
@@ -49,104 +47,134 @@ std::optional<std::vector<long long>> LineNumbers(HistoryInput& input,
   return numbers;
 }
 
-}  // namespace
+// The file's bytes as the scan holds them: a carry of what it is not done with, and a block read
+// after it.
+class Blocks {
+ public:
+  Blocks(HistoryInput& input, std::size_t blockSize)
+      : input_(input), blockSize_(blockSize), data_(2 * blockSize, '\0') {}
 
-void CountIntoFigures(NameRows& figures, const HistoryRow& row,
-                      std::optional<std::int64_t> previousPower) {
-  if (!previousPower) {
-    if (figures.places.empty()) figures.lowestPower = figures.highestPower = row.power;
-  } else {
-    figures.largestStep = std::max(figures.largestStep, Distance(row.power, *previousPower));
-  }
-  figures.lowestPower = std::min(figures.lowestPower, row.power);
-  figures.highestPower = std::max(figures.highestPower, row.power);
-  std::size_t column = 0;
-  for (const HistoryColumnInfo& info : kHistoryColumns) {
-    if (info.number == nullptr) continue;
-    figures.widestNumber[column] =
-        std::max(figures.widestNumber[column], NumberLength(row.*info.number));
-    ++column;
-  }
-}
+  std::string_view Held() const { return std::string_view(data_.data(), size_); }
+  bool atEnd() const { return atEnd_; }
+  std::uint64_t base() const { return base_; }  // the file offset of Held()[0]
 
-HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& query,
-                                       const std::string& name, std::size_t blockSize) {
-  using Result = HistoryResult<HistoryScan>;
-  std::string data(2 * blockSize, '\0');
-  std::size_t size = 0;  // bytes of data held
-  bool atEnd = false;
-  const auto fill = [&]() -> bool {
-    if (data.size() < size + blockSize) data.resize(size + blockSize);
-    const auto count = input.Read(data.data() + size, blockSize);
+  // Reads the next block after what is held; false when the read failed.
+  bool Fill() {
+    if (data_.size() < size_ + blockSize_) data_.resize(size_ + blockSize_);
+    const auto count = input_.Read(data_.data() + size_, blockSize_);
     if (!count) return false;
-    atEnd = *count == 0;
-    size += *count;
+    atEnd_ = *count == 0;
+    size_ += *count;
     return true;
-  };
+  }
 
-  // The header: the first record, after a byte order mark. Read on until a byte follows it or the
-  // file ends: an empty first line is an empty file when nothing follows it, and no history when
-  // anything does, however few bytes a read hands over.
+  // Drops the first `done` bytes held, keeping the rest as the carry.
+  void Drop(std::size_t done) {
+    std::memmove(data_.data(), data_.data() + done, size_ - done);
+    size_ -= done;
+    base_ += done;
+    if (data_.size() > 2 * blockSize_ && size_ < blockSize_) {
+      data_.resize(2 * blockSize_);
+      data_.shrink_to_fit();
+    }
+  }
+
+  // The buffer, for reading the file again once the scan is done with it.
+  std::string& buffer() { return data_; }
+
+ private:
+  HistoryInput& input_;
+  std::size_t blockSize_;
+  std::string data_;
+  std::size_t size_ = 0;  // bytes of data_ held
+  bool atEnd_ = false;
+  std::uint64_t base_ = 0;
+};
+
+// What the first line of a file gave.
+struct HistoryHead {
+  bool empty = false;  // an empty file, or one of an empty line alone: no rows, no layout
+  HistoryLayout layout;
+  char lineEnd = '\n';  // '\r' where the header ends in a lone CR: the file's lines end so
+  std::size_t end = 0;  // where the first record after the header starts
+};
+
+// The header: the first record, after a byte order mark. Read on until a byte follows it or the
+// file ends: an empty first line is an empty file when nothing follows it, and no history when
+// anything does, however few bytes a read hands over.
+HistoryResult<HistoryHead> ReadHead(Blocks& blocks, const std::string& name) {
+  using Result = HistoryResult<HistoryHead>;
   RecordSpan header;
   while (true) {
-    if (!fill()) return Result::Failure(CannotBeRead(name));
-    header = FindRecordEnd(std::string_view(data.data(), size), 0, atEnd);
-    if ((header.complete && header.next < size) || atEnd || size > kLongestHistoryRecord) break;
+    if (!blocks.Fill()) return Result::Failure(CannotBeRead(name));
+    header = FindRecordEnd(blocks.Held(), 0, blocks.atEnd());
+    const std::size_t size = blocks.Held().size();
+    if ((header.complete && header.next < size) || blocks.atEnd() || size > kLongestHistoryRecord) {
+      break;
+    }
   }
-  std::string_view head(data.data(), header.complete ? header.contentEnd : size);
-  std::size_t headStart = 0;
-  if (head.starts_with(kHistoryByteOrderMark)) headStart = kHistoryByteOrderMark.size();
-  if (size == 0 || (head.size() == headStart && header.next == size)) {
-    HistoryScan empty;
-    empty.names.resize(query.names.size());
-    return empty;
+  const std::string_view data = blocks.Held();
+  std::string_view head = data.substr(0, header.complete ? header.contentEnd : data.size());
+  if (head.starts_with(kHistoryByteOrderMark)) head.remove_prefix(kHistoryByteOrderMark.size());
+  HistoryHead result;
+  if (data.empty() || (head.empty() && header.next == data.size())) {
+    result.empty = true;
+    return result;
   }
-  CsvSplitter headerFields;
-  const auto layout = headerFields.Split(head.substr(headStart))
-                          ? ReadHistoryHeader(headerFields.fields())
-                          : std::nullopt;
+  CsvSplitter fields;
+  const auto layout = fields.Split(head) ? ReadHistoryHeader(fields.fields()) : std::nullopt;
   if (!header.complete || !layout) {
     return Result::Failure(
         Fill(Translate("{file}: not a history file (its first line is not the history's header)"),
              {{"file", name}}));
   }
-  // A header ended by a lone CR: the file's lines end that way.
-  const char lineEnd =
+  result.layout = *layout;
+  result.lineEnd =
       data[header.contentEnd] == '\r' && header.next == header.contentEnd + 1 ? '\r' : '\n';
+  result.end = header.next;
+  return result;
+}
 
-  HistoryScanner scanner(query, *layout, lineEnd);
-  std::size_t done = header.next;
-  std::uint64_t base = 0;  // the file offset of data[0]
-  bool skipping = false;   // dropping a record too long to be a row, up to its line end
+}  // namespace
+
+HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& query,
+                                       const std::string& name, std::size_t blockSize) {
+  using Result = HistoryResult<HistoryScan>;
+  Blocks blocks(input, blockSize);
+  const auto head = ReadHead(blocks, name);
+  if (!head) return Result::Failure(head.problem());
+  if (head->empty) {
+    HistoryScan empty;
+    empty.names.resize(query.names.size());
+    return empty;
+  }
+  HistoryScanner scanner(query, head->layout, head->lineEnd);
+  std::size_t done = head->end;
+  bool skipping = false;  // dropping a record too long to be a row, up to its line end
   while (true) {
+    const std::string_view data = blocks.Held();
     if (skipping) {
-      const std::size_t end = std::string_view(data.data(), size).find(lineEnd, done);
+      const std::size_t end = data.find(head->lineEnd, done);
       skipping = end == std::string_view::npos;
-      done = skipping ? size : end + 1;
+      done = skipping ? data.size() : end + 1;
     }
     if (!skipping) {
-      done += scanner.Take(std::string_view(data.data() + done, size - done), base + done, atEnd);
+      done += scanner.Take(data.substr(done), blocks.base() + done, blocks.atEnd());
     }
-    if (atEnd) break;
-    if (size - done > kLongestHistoryRecord) {
+    if (blocks.atEnd()) break;
+    if (data.size() - done > kLongestHistoryRecord) {
       // One record fills the whole carry: drop it up to its line end.
-      done = size;
+      done = data.size();
       skipping = true;
     }
-    std::memmove(data.data(), data.data() + done, size - done);
-    size -= done;
-    base += done;
+    blocks.Drop(done);
     done = 0;
-    if (data.size() > 2 * blockSize && size < blockSize) {
-      data.resize(2 * blockSize);
-      data.shrink_to_fit();
-    }
-    if (!fill()) return Result::Failure(CannotBeRead(name));
+    if (!blocks.Fill()) return Result::Failure(CannotBeRead(name));
   }
   const std::vector<std::uint64_t> skipped = scanner.skippedOffsets();
   HistoryScan scan = scanner.Result();
   if (!skipped.empty()) {
-    auto numbers = LineNumbers(input, skipped, lineEnd, data);
+    auto numbers = LineNumbers(input, skipped, head->lineEnd, blocks.buffer());
     if (!numbers) return Result::Failure(CannotBeRead(name));
     scan.firstSkippedLines = std::move(*numbers);
   }
@@ -175,7 +203,7 @@ HistoryResult<HistoryRow> HistoryRowReader::Read(const RowPlace& place) {
     return HistoryResult<HistoryRow>::Failure(ChangedWhileRead(name_));
   }
   const std::string_view record(window_.data() + (offset - windowStart_), length);
-  auto row = records_.Row(record);
+  auto row = rows_.Row(record);
   if (!row) return HistoryResult<HistoryRow>::Failure(ChangedWhileRead(name_));
   return std::move(*row);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "history/history_row.h"
+#include "history/utc_time.h"
 #include "history_view/chart_layout.h"
 #include "history_view/history_clock.h"
 
@@ -38,7 +38,7 @@ struct Step {
   std::int64_t seconds;  // about how long it is, to choose it
 };
 
-constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kDay = kSecondsPerDay;
 constexpr std::array<Step, 24> kSteps = {{
     {Unit::kMinute, 1, 60},
     {Unit::kMinute, 5, 300},

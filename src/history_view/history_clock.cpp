@@ -2,17 +2,11 @@
 
 #include <cstdio>
 
-#include "history/history_row.h"
+#include "history/utc_time.h"
 
 namespace pelmora {
 
 namespace {
-
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-std::int64_t FloorDiv(std::int64_t value, std::int64_t by) {
-  return value >= 0 ? value / by : -((-value - 1) / by) - 1;
-}
 
 // "YYYY-MM-DD HH:MM", written digit by digit: a history of a million rows writes a million.
 std::string MinuteTextOf(const LocalTime& local) {
@@ -23,15 +17,11 @@ std::string MinuteTextOf(const LocalTime& local) {
     return text;
   }
   std::string text = "0000-00-00 00:00";
-  const auto put = [&](std::size_t at, int value, int digits) {
-    for (int k = digits - 1; k >= 0; --k, value /= 10)
-      text[at + k] = static_cast<char>('0' + value % 10);
-  };
-  put(0, local.year, 4);
-  put(5, local.month, 2);
-  put(8, local.day, 2);
-  put(11, local.hour, 2);
-  put(14, local.minute, 2);
+  PutDigits(&text[0], local.year, 4);
+  PutDigits(&text[5], local.month, 2);
+  PutDigits(&text[8], local.day, 2);
+  PutDigits(&text[11], local.hour, 2);
+  PutDigits(&text[14], local.minute, 2);
   return text;
 }
 

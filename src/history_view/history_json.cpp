@@ -10,9 +10,9 @@ void HistoryJsonWriter::Append(std::string& out, const HistoryRow& row) {
     name_ = row.name;
     shared_.clear();
     JsonLine(shared_)
-        .Add("server", server_.value)
+        .Add(kServerValueKey, server_.value)
         .Add(ColumnInfo(HistoryColumn::kServer).jsonKey, server_.displayName)
-        .Add("serverIndex", server_.index)
+        .Add(kServerIndexKey, server_.index)
         .Add(ColumnInfo(HistoryColumn::kName).jsonKey, row.name);
     shared_.erase(0, 1);  // the opening brace
   }
@@ -25,6 +25,16 @@ void HistoryJsonWriter::Append(std::string& out, const HistoryRow& row) {
     if (column.number != nullptr) line.AddOptional(column.jsonKey, row.*column.number);
   }
   line.Finish();
+}
+
+void WriteHistoryJson(const ServerLabels& server, RowStream& rows, const OutputSink& write) {
+  OutputPieces pieces(write);
+  HistoryJsonWriter json(server);
+  for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
+    json.Append(pieces.text(), *row);
+    pieces.LineDone();
+  }
+  pieces.Finish();
 }
 
 }  // namespace pelmora

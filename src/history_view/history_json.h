@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "history/history_row.h"
+#include "history/utc_time.h"
+#include "history_view/output_pieces.h"
+#include "history_view/row_stream.h"
 
 namespace pelmora {
 
@@ -33,5 +36,8 @@ class HistoryJsonWriter {
   std::string shared_;  // server to name, as JSON members
   UtcTimeWriter times_;
 };
+
+// Writes a name's rows, a line each, in pieces.
+void WriteHistoryJson(const ServerLabels& server, RowStream& rows, const OutputSink& write);
 
 }  // namespace pelmora

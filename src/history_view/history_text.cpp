@@ -17,18 +17,12 @@ namespace {
 
 // The widest sparkline: about a terminal's width with the figures after it.
 constexpr std::size_t kSparklineWidth = 40;
-// Output is handed on in pieces of about this size.
-constexpr std::size_t kPieceSize = 64 * 1024;
 
 constexpr std::size_t kColumns = 6;
 using Cells = std::array<std::string, kColumns>;
 enum class Align { kLeft, kRight };
 constexpr std::array<Align, kColumns> kAlign = {Align::kLeft,  Align::kRight, Align::kRight,
                                                 Align::kRight, Align::kRight, Align::kRight};
-// The number columns the table shows, as the history's columns order them.
-constexpr std::size_t kLikes = 0;
-constexpr std::size_t kSoloRank = 4;
-constexpr std::size_t kDuoRank = 5;
 
 std::string Number(const std::optional<int>& value) {
   return value ? std::to_string(*value) : std::string();
@@ -53,9 +47,9 @@ std::array<int, kColumns> ColumnWidths(const Cells& heading, const NameRows& fig
   if (figures.places.size() > 1) {
     widen(2, figures.largestStep == 0 ? 1 : Width(1 + std::to_string(figures.largestStep).size()));
   }
-  widen(3, Width(figures.widestNumber[kLikes]));
-  widen(4, Width(figures.widestNumber[kSoloRank]));
-  widen(5, Width(figures.widestNumber[kDuoRank]));
+  widen(3, Width(figures.WidestNumber(HistoryColumn::kLikes)));
+  widen(4, Width(figures.WidestNumber(HistoryColumn::kSoloRank)));
+  widen(5, Width(figures.WidestNumber(HistoryColumn::kDuoRank)));
   return widths;
 }
 
@@ -76,7 +70,7 @@ void AppendLine(std::string& out, const Cells& cells, const std::array<int, kCol
 
 }  // namespace
 
-void WriteHistoryText(std::string_view name, std::string_view server, RowStream& rows,
+void WriteHistoryText(std::string_view name, std::string_view serverName, RowStream& rows,
                       const OutputSink& write) {
   // TRANSLATORS: the headings of the history's columns: the local time of a lookup, the combat
   // power, its change from the row before, the likes, the solo and the duo rank.
@@ -84,7 +78,9 @@ void WriteHistoryText(std::string_view name, std::string_view server, RowStream&
                          Translate("likes"), Translate("solo"),  Translate("duo")};
   const NameRows& figures = rows.Figures();
   const std::array<int, kColumns> widths = ColumnWidths(heading, figures);
-  std::string out = std::string(name) + " · " + std::string(server) + "\n";
+  OutputPieces pieces(write);
+  std::string& out = pieces.text();
+  out = std::string(name) + " · " + std::string(serverName) + "\n";
   AppendLine(out, heading, widths);
   Sparkline sparkline(figures.places.size(), kSparklineWidth);
   std::optional<std::int64_t> first;
@@ -99,10 +95,7 @@ void WriteHistoryText(std::string_view name, std::string_view server, RowStream&
     if (!first) first = row->power;
     last = row->power;
     sparkline.Add(row->power);
-    if (out.size() >= kPieceSize) {
-      write(out);
-      out.clear();
-    }
+    pieces.LineDone();
   }
   if (first) {
     // TRANSLATORS: after the sparkline, the first, the latest, the lowest and the highest power.
@@ -114,7 +107,7 @@ void WriteHistoryText(std::string_view name, std::string_view server, RowStream&
                  {"highest", std::to_string(figures.highestPower)}}) +
            "\n";
   }
-  write(out);
+  pieces.Finish();
 }
 
 }  // namespace pelmora

@@ -2,8 +2,8 @@
 // scan of the file learned of them beforehand, so an output of any number of rows holds one.
 #pragma once
 
-#include "history/history_reader.h"
 #include "history/history_row.h"
+#include "history/history_scan.h"
 
 namespace pelmora {
 

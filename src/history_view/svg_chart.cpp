@@ -4,6 +4,7 @@
 #include <array>
 
 #include "encoding/escaping.h"
+#include "history/utc_time.h"
 #include "history_view/chart_layout.h"
 #include "history_view/chart_ticks.h"
 #include "history_view/display_width.h"

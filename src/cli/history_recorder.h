@@ -1,0 +1,38 @@
+// pelmora-cli --record: the row of each found lookup appended to the history file.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_streams.h"
+#include "lookup/player.h"
+
+namespace pelmora {
+
+// Lookup: how the report was laid out, which decides the fields a row holds.
+enum class RecordedFields { kFull, kPowerOnly };
+
+// --record: appends the row of each found lookup to the history file, from any thread. A row
+// that cannot be written is remembered; Finish says why on stderr.
+class HistoryRecorder {
+ public:
+  explicit HistoryRecorder(std::optional<std::string> path) : path_(std::move(path)) {}
+
+  // Appends the lookup's row when it found the player; the time is now. The name is UTF-8.
+  void Record(int serverIndex, std::string_view name, const PlayerRecord& record,
+              RecordedFields fields);
+
+  // Writes each distinct reason a row was not written to stderr; false when there was one (or
+  // when there was no place for the history).
+  bool Finish(CliStreams& streams);
+
+ private:
+  std::optional<std::string> path_;
+  std::mutex mutex_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace pelmora
