@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cli/cli_streams.h"
-#include "history/history_file.h"
 
 namespace pelmora {
 
@@ -41,9 +40,7 @@ class ConsoleStreams final : public CliStreams {
     WriteStderr(utf8);
   }
 
-  bool WritesTo(const std::string& path) const override {
-    return StreamIsFile(StandardStream::kOut, path) || StreamIsFile(StandardStream::kErr, path);
-  }
+  bool WritesTo(const std::string& path) const override;
 
   std::timed_mutex& Writing() { return writing_; }
 

@@ -19,10 +19,6 @@
 namespace pelmora {
 namespace {
 
-std::string DisplayName(int serverIndex) {
-  return GbkToUtf8(ServerDisplayName(serverIndex));
-}
-
 // The file at a UTF-8 path, written whole; the reason, naming it, when it could not be.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes) {
   const std::u8string utf8(path.begin(), path.end());
@@ -102,8 +98,8 @@ HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams) {
 
 int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOptions& options,
                 const std::string& path, CliStreams& streams) {
-  const ServerLabels server{GbkToUtf8(ServerNameForIndex(serverIndex)), DisplayName(serverIndex),
-                            serverIndex};
+  const ServerLabels server{GbkToUtf8(ServerNameForIndex(serverIndex)),
+                            GbkToUtf8(ServerDisplayName(serverIndex)), serverIndex};
   const HistoryQuery query = QueryOf(server.displayName, names, options);
   const auto cannotRead = [&](const std::string& problem) {
     streams.WriteErr(MessageLine(

@@ -30,16 +30,10 @@ const OptionEntry* Find(std::string_view arg) {
   return nullptr;
 }
 
+// The option that chooses the mode: "--record" for Mode::kRecord.
 std::string_view ModeOption(Mode mode) {
-  switch (mode) {
-    case Mode::kRecord:
-      return "--record";
-    case Mode::kHistory:
-      return "--history";
-    case Mode::kListServers:
-      return "--list-servers";
-    case Mode::kLookup:
-      break;
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.selects == mode && mode != Mode::kLookup) return entry.name;
   }
   return "";
 }
@@ -105,27 +99,15 @@ std::optional<std::string> Apply(const OptionEntry& entry, std::string_view valu
   return std::nullopt;
 }
 
-Mode ModeOf(OptionId id) {
-  switch (id) {
-    case OptionId::kRecord:
-      return Mode::kRecord;
-    case OptionId::kHistory:
-      return Mode::kHistory;
-    case OptionId::kListServers:
-      return Mode::kListServers;
-    default:
-      return Mode::kLookup;
-  }
-}
-
 }  // namespace
 
 const std::array<OptionEntry, 15> kOptions = {{
     {OptionId::kHelp, "--help", "-h", "", kAnyMode, ""},
     {OptionId::kVersion, "--version", "-V", "", kAnyMode, ""},
-    {OptionId::kListServers, "--list-servers", "", "", Modes({Mode::kListServers}), ""},
-    {OptionId::kRecord, "--record", "", "", Modes({Mode::kRecord}), ""},
-    {OptionId::kHistory, "--history", "", "", Modes({Mode::kHistory}), ""},
+    {OptionId::kListServers, "--list-servers", "", "", Modes({Mode::kListServers}), "",
+     Mode::kListServers},
+    {OptionId::kRecord, "--record", "", "", Modes({Mode::kRecord}), "", Mode::kRecord},
+    {OptionId::kHistory, "--history", "", "", Modes({Mode::kHistory}), "", Mode::kHistory},
     {OptionId::kHost, "--host", "", "HOST[:PORT]", kLookups, ""},
     {OptionId::kPowerOnly, "--power-only", "", "", kLookups, ""},
     {OptionId::kJson, "--json", "", "", kLookups | Modes({Mode::kHistory}), ""},
@@ -164,7 +146,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
       }
     }
     if (auto error = Apply(*entry, value, options)) return error;
-    const Mode mode = ModeOf(entry->id);
+    const Mode mode = entry->selects;
     if (mode != Mode::kLookup) {
       if (options.mode != Mode::kLookup && options.mode != mode) {
         return Fill(Translate("{option} and {other} do not go together"),

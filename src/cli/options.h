@@ -51,11 +51,12 @@ enum class OptionId {
 
 struct OptionEntry {
   OptionId id;
-  std::string_view name;       // "--jobs"
-  std::string_view shortName;  // "-h", or empty
-  std::string_view valueName;  // what its value is called in the usage text; empty: none
-  unsigned modes;              // the Modes it may be given in
-  std::string_view modeNames;  // those modes as the error names them
+  std::string_view name;         // "--jobs"
+  std::string_view shortName;    // "-h", or empty
+  std::string_view valueName;    // what its value is called in the usage text; empty: none
+  unsigned modes;                // the Modes it may be given in
+  std::string_view modeNames;    // those modes as the error names them
+  Mode selects = Mode::kLookup;  // the mode the option itself chooses, if any
 };
 
 // Every option of pelmora-cli. --help and --version go with anything and end the run.

@@ -2,6 +2,7 @@
 
 #include "encoding/codepage.h"
 #include "encoding/json_line.h"
+#include "history/history_columns.h"
 #include "servers/server_names.h"
 
 namespace pelmora {
@@ -41,18 +42,20 @@ std::string ReportText(std::string_view name, const PlayerRecord& record, Report
 std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecord& r) {
   std::string text;
   JsonLine line(text);
-  line.Add("name", GbkToUtf8(name))
-      .Add("server", GbkToUtf8(ServerNameForIndex(serverIndex)))
-      .Add("serverName", GbkToUtf8(ServerDisplayName(serverIndex)))
-      .Add("serverIndex", serverIndex)
+  // The keys are the history's, which names the same things alike.
+  const auto key = [](HistoryColumn column) { return ColumnInfo(column).jsonKey; };
+  line.Add(key(HistoryColumn::kName), GbkToUtf8(name))
+      .Add(kServerValueKey, GbkToUtf8(ServerNameForIndex(serverIndex)))
+      .Add(key(HistoryColumn::kServer), GbkToUtf8(ServerDisplayName(serverIndex)))
+      .Add(kServerIndexKey, serverIndex)
       .Add("outcome", OutcomeName(r.outcome))
-      .Add("likes", r.likes)
-      .Raw("power", r.power)
-      .Add("baseScore", r.scoreParts.baseScore)
-      .Add("winRateBonus", r.scoreParts.winRateBonus)
-      .Add("winsBonus", r.scoreParts.winsBonus)
-      .Add("soloRank", r.ranks.soloRank)
-      .Add("duoRank", r.ranks.duoRank);
+      .Add(key(HistoryColumn::kLikes), r.likes)
+      .Raw(key(HistoryColumn::kPower), r.power)
+      .Add(key(HistoryColumn::kBaseScore), r.scoreParts.baseScore)
+      .Add(key(HistoryColumn::kWinRateBonus), r.scoreParts.winRateBonus)
+      .Add(key(HistoryColumn::kWinsBonus), r.scoreParts.winsBonus)
+      .Add(key(HistoryColumn::kSoloRank), r.ranks.soloRank)
+      .Add(key(HistoryColumn::kDuoRank), r.ranks.duoRank);
   line.Finish();
   return text;
 }
