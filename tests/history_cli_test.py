@@ -294,7 +294,11 @@ class ShowingTest(unittest.TestCase):
                 (["--history", "1", "Quillfen", "quillfen"], 1),
                 (["--history", "2", "Quillfen"], 1),
                 (["--history", "--svg", place(os.path.join(folder, "c.svg")), "1", "Quillfen"], 0),
-                (["--history", "1"], 2),
+                (["--history", "1"], 0),  # every name with rows on the server
+                (["--history", "3"], 1),  # a server without rows
+                (["--history", "--table", "1", "Quillfen", "Nobody"], 1),
+                (["--history"], 2),
+                (["--table", "--json", "1", "Quillfen"], 2),
                 (["--history", "--power-only", "1", "Quillfen"], 2),
                 (["--history", "--record", "1", "Quillfen"], 2),
                 (["--svg", place(os.path.join(folder, "c.svg")), "1", "Quillfen"], 2),

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -359,7 +360,12 @@ TEST_F(HistoryCliTest, UsageErrors) {
       {{"--record", "--history", "1", "a"}, "--record and --history do not go together"},
       {{"--svg", "c.svg", "1", "a"}, "--svg goes with --history"},
       {{"--record", "--svg", "c.svg", "1", "a"}, "--svg goes with --history"},
-      {{"--history-file", "h.csv", "1", "a"}, "--history-file goes with --record or --history"},
+      {{"--history-file", "h.csv", "1", "a"},
+       "--history-file goes with --record, --history or --table"},
+      {{"--table", "--json", "1", "a"}, "--table and --json do not go together"},
+      {{"--table", "--power-only", "1", "a"}, "--table and --power-only do not go together"},
+      {{"--history", "--table", "--json", "1"}, "--table and --json do not go together"},
+      {{"--list-servers", "--table"}, "--list-servers takes no other arguments"},
       {{"--history", "--power-only", "1", "a"}, "takes no --power-only"},
       {{"--history", "--jobs", "2", "1", "a"}, "takes no --jobs"},
       {{"--history", "--host", kRefusingHost, "1", "a"}, "takes no --host"},
@@ -367,7 +373,8 @@ TEST_F(HistoryCliTest, UsageErrors) {
       {{"--history", "--svg=", "1", "a"}, "--svg needs a value"},
       {{"--record", "--history-file", "", "1", "a"}, "--history-file needs a value"},
       {{"--history-file"}, "--history-file needs a value"},
-      {{"--history", "1"}, "expected SERVER and NAME"},
+      {{"--history"}, "expected SERVER and NAME"},
+      {{"--table", "1"}, "expected SERVER and NAME"},
       {{"--history", "25", "a"}, "unknown server '25'"},
       {{"--history", "1", ""}, "查询的名字不能为空!"},
       {{"--list-servers", "--record"}, "--list-servers and --record do not go together"},
@@ -495,6 +502,106 @@ TEST_F(HistoryCliTest, ChartOnStandardOutput) {
   EXPECT_EQ(run.status, 0) << run.output.err;
   EXPECT_TRUE(run.output.out.starts_with("<?xml")) << run.output.out;
   EXPECT_FALSE(fs::exists("-"));
+}
+
+// The lines of a table with its heading's local time taken out.
+std::string WithoutClock(std::string text) {
+  return std::regex_replace(text, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)"), "T");
+}
+
+// --table: the found names ranked by power, equal powers in the names' order, each one's change
+// since its latest row on the server (none without one; the rows of another server do not
+// count), then the names not found. With --record the change is from the row before this
+// lookup's, and the lookups are recorded.
+TEST_F(HistoryCliTest, TeamTable) {
+  const std::string host = LocalServiceHost();
+  if (host.empty()) GTEST_SKIP() << "the local profile service is not running";
+  // A name 21 columns wide whose power rises 25 a request: looked up once here, 1393 in the
+  // table (风 takes two columns).
+  const std::string riser =
+      "~step-25-" + std::to_string(1000000000 + std::random_device{}() % 1000000000) + "风";
+  ASSERT_EQ(Cli({"--host", host, "1", riser}).status, 0);
+  Write(history, kHead + "2026-12-01T08:00:00Z,艾欧尼亚,Quillfen,1300,,,,,,\r\n" +
+                     "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1378,,,,,,\r\n" +
+                     "2026-12-03T08:00:00Z,祖安,Quillfen,9999,,,,,,\r\n" +
+                     "2026-12-01T08:00:00Z,艾欧尼亚," + riser + ",1393,,,,,,\r\n");
+  const CliRun run = Cli({"--table", "--host", host, "--history-file", history, "1", "Nobody",
+                          "Quillfen", "~after-200-Quillfen", riser, "~404"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output.err, "");
+  EXPECT_EQ(
+      WithoutClock(run.output.out),
+      "艾欧尼亚 · T\n"
+      "rank  name                   power  change  base  win rate  wins  likes  solo  duo\n"
+      "   1  " +
+          riser +
+          "   1393       0  1259        56    78    321    15   27\n"
+          "   2  Quillfen                1368     -10  1234        56    78    321    15   27\n"
+          "   3  ~after-200-Quillfen     1368          1234        56    78    321    15   27\n"
+          "\n"
+          "Nobody: no profile found\n"
+          "~404: no profile found\n");
+
+  // With --record: the change from the row before this lookup's, which is then written.
+  const auto quillfenLine = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"--table", "--host", host, "1", "Quillfen"};
+    args.insert(args.begin(), options.begin(), options.end());
+    const CliRun table = Cli(args);
+    EXPECT_EQ(table.status, 0) << table.output.err;
+    const std::size_t at = table.output.out.find("   1  Quillfen");
+    return at == std::string::npos ? table.output.out : table.output.out.substr(at, 35);
+  };
+  EXPECT_EQ(quillfenLine({"--record", "--history-file", history}),
+            "   1  Quillfen   1368     -10  1234");
+  EXPECT_EQ(quillfenLine({"--history-file", history}), "   1  Quillfen   1368       0  1234");
+  // A first lookup, with no history at all: no change, and no file made.
+  EXPECT_EQ(quillfenLine({"--history-file", Path("none.csv")}),
+            "   1  Quillfen   1368          1234");
+  EXPECT_FALSE(fs::exists(Path("none.csv")));
+}
+
+// --history --table: a row a name over the period, ranked by the last power; with the server
+// alone, every name with rows there, in every output.
+TEST_F(HistoryCliTest, TeamHistoryTable) {
+  Write(history, kFixture + "2026-12-03T09:00:00Z,艾欧尼亚,雾港旅人,2650,,,,,,\r\n");
+  const std::string heading =
+      "艾欧尼亚\n"
+      "rank  name      power  period  last change  lowest  highest  rows  last time         "
+      "trend\n";
+  const std::string misty = "雾港旅人   2650       0                 2650     2650     1  T  ▄\n";
+  const std::string quillfen =
+      "Quillfen   1377      +9           -3    1368     1380     3  T  ▁█▇\n";
+  const CliRun run =
+      Cli({"--history", "--table", "--history-file", history, "1", "Quillfen", "雾港旅人", "x"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(WithoutClock(run.output.out), heading + "   1  " + misty + "   2  " + quillfen);
+
+  // Every name of the server, the bad line counted once.
+  const CliRun all = Cli({"--history", "--table", "--history-file", history, "艾欧尼亚"});
+  EXPECT_EQ(all.status, 0) << all.output.err;
+  EXPECT_EQ(WithoutClock(all.output.out),
+            "艾欧尼亚\n"
+            "rank  name      power  period  last change  lowest  highest  rows  last time         "
+            "trend\n"
+            "   1  雾港旅人   2650       0                 2650     2650     1  T  ▄\n"
+            "   2  Quillfen   1377      +9           -3    1368     1380     3  T  ▁█▇\n"
+            "   3  a,b         700       0                  700      700     1  T  ▄\n");
+  EXPECT_EQ(all.output.err,
+            "pelmora-cli: " + history + ": skipped 1 line that is not a row (line 6)\n");
+  // JSON: the names in the order of their first rows, only this server's rows.
+  const CliRun json = Cli({"--history", "--json", "--history-file", history, "1"});
+  EXPECT_EQ(json.status, 0);
+  std::string names;
+  for (std::size_t at = json.output.out.find("\"name\":\""); at != std::string::npos;
+       at = json.output.out.find("\"name\":\"", at + 1)) {
+    names += json.output.out.substr(at + 8, json.output.out.find('"', at + 8) - at - 8) + "|";
+  }
+  EXPECT_EQ(names, "Quillfen|Quillfen|Quillfen|a,b|雾港旅人|");
+  // A server without rows.
+  const CliRun none = Cli({"--history", "--history-file", history, "3"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.output.out, "");
+  EXPECT_EQ(none.output.err, "pelmora-cli: no rows on 诺克萨斯 in " + history + "\n");
 }
 
 }  // namespace

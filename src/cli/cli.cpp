@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/ordered_jobs.h"
 #include "cli/output.h"
+#include "cli/team_command.h"
 #include "cli/version.h"
 #include "encoding/codepage.h"
 #include "lookup/player.h"
@@ -24,10 +25,10 @@ namespace {
 // the jobs whatever the number of names.
 constexpr std::size_t kWindowPerJob = 4;
 
-// What one lookup prints, and whether it found the player.
+// What one lookup prints, and what it found.
 struct Printed {
   std::string text;
-  bool found = false;
+  PlayerRecord record;
 };
 
 Printed LookUp(const CliOptions& options, int serverIndex, const Text& name,
@@ -39,7 +40,8 @@ Printed LookUp(const CliOptions& options, int serverIndex, const Text& name,
                      options.powerOnly ? RecordedFields::kPowerOnly : RecordedFields::kFull);
   }
   Printed printed;
-  printed.found = record.outcome == LookupOutcome::kFound;
+  printed.record = record;
+  if (options.table) return printed;
   if (options.json) {
     printed.text = ReportJson(name, serverIndex, record);
   } else {
@@ -78,30 +80,42 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   }
   std::vector<Text> names;
   if (const auto error = ReadNames(options, streams, names)) return UsageError(streams, *error);
+  std::vector<std::string> utf8Names;
+  for (const Text& name : names) utf8Names.push_back(GbkToUtf8(name));
   std::optional<HistoryRecorder> recorder;
   if (options.mode == Mode::kRecord || options.mode == Mode::kHistory) {
     const HistoryPlace place = FindHistoryPlace(options, streams);
     if (place.usageError) return UsageError(streams, *place.usageError);
     if (options.mode == Mode::kHistory) {
-      return place.path ? ShowHistory(serverIndex, names, options, *place.path, streams) : 1;
+      return !place.path
+                 ? 1
+                 : ShowHistory(serverIndex, std::move(utf8Names), options, *place.path, streams);
     }
     recorder.emplace(place.path);
   }
 
   // Each report is printed once it and all before it are done, so a long list shows progress.
+  std::vector<std::optional<std::int64_t>> before;
+  if (options.table) before = PowersBefore(serverIndex, utf8Names, options, streams);
   const auto jobs = static_cast<std::size_t>(options.jobs.value_or(kDefaultJobs));
   RaiseConnectionLimit();
   bool allFound = true;
+  std::vector<PlayerRecord> records(options.table ? names.size() : 0);
   RunInOrder(
       names.size(), JobLimits{jobs, jobs * kWindowPerJob},
       [&](std::size_t k) {
         return LookUp(options, serverIndex, names[k], recorder ? &*recorder : nullptr);
       },
       [&](std::size_t k, Printed printed) {
-        allFound = allFound && printed.found;
+        allFound = allFound && printed.record.outcome == LookupOutcome::kFound;
+        if (options.table) {
+          records[k] = std::move(printed.record);
+          return;
+        }
         if (k > 0 && !options.json) printed.text.insert(0, "\n");
         streams.WriteOut(printed.text);
       });
+  if (options.table) WriteTeamTable(serverIndex, utf8Names, records, before, streams);
   if (recorder && !recorder->Finish(streams)) return 1;
   return allFound ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "history_view/history_json.h"
 #include "history_view/history_text.h"
 #include "history_view/placed_rows.h"
+#include "history_view/team_table.h"
 #include "messages/messages.h"
 #include "servers/server_names.h"
 
@@ -30,24 +31,11 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
   return path + ": " + std::strerror(error);
 }
 
-// Whether two paths name one file: the same file on disk, or the same place when neither exists.
-bool SamePlace(const std::string& a, const std::string& b) {
-  if (SameFile(a, b)) return true;
-  std::error_code error;
-  const auto canonicalA =
-      std::filesystem::weakly_canonical(std::u8string(a.begin(), a.end()), error);
-  const auto canonicalB =
-      std::filesystem::weakly_canonical(std::u8string(b.begin(), b.end()), error);
-  return !error && canonicalA == canonicalB;
-}
-
 // The query of --history: the names (compared as given, in UTF-8 as the file holds them) on
 // the server, from local midnight at the start of --since to local midnight after --until.
-HistoryQuery QueryOf(const std::string& serverName, const std::vector<Text>& names,
+HistoryQuery QueryOf(const std::string& serverName, std::vector<std::string> names,
                      const CliOptions& options) {
-  HistoryQuery query;
-  query.serverName = serverName;
-  for (const Text& name : names) query.names.push_back(GbkToUtf8(name));
+  HistoryQuery query{serverName, std::move(names)};
   const auto midnight = [](const std::string& date, int daysAfter) {
     const LocalDate day = *ParseLocalDate(date);
     const CivilDate at = CivilFromDays(DaysFromCivil(day.year, day.month, day.day) + daysAfter);
@@ -73,45 +61,60 @@ std::string SkippedMessage(const std::string& path, const HistoryScan& scan) {
       message, {{"file", path}, {"count", std::to_string(scan.skippedLines)}, {"lines", lines}}));
 }
 
-}  // namespace
-
-HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams) {
-  HistoryPlace place;
-  const auto path = HistoryPath(options.historyFile);
-  if (!path) {
-    streams.WriteErr(MessageLine(
-        Fill(Translate("{problem} (give --history-file FILE)"), {{"problem", path.problem()}})));
-    return place;
+// The shown names' rows as text, JSON Lines or one table; the problem when the file could not be
+// read again.
+std::optional<std::string> WriteRows(PlacedHistory& placed, const HistoryQuery& query,
+                                     const std::vector<std::size_t>& shown,
+                                     const ServerLabels& server, const CliOptions& options,
+                                     CliStreams& streams) {
+  const OutputSink write = [&](std::string_view piece) { streams.WriteOut(piece); };
+  std::vector<TeamHistory> team;
+  for (std::size_t n = 0; n < shown.size(); ++n) {
+    PlacedRows rows(placed, shown[n]);
+    if (options.table) {
+      team.push_back(TeamHistoryOf(query.names[shown[n]], rows));
+    } else if (options.json) {
+      WriteHistoryJson(server, rows, write);
+    } else {
+      if (n > 0) streams.WriteOut("\n");
+      WriteHistoryText(query.names[shown[n]], server.displayName, rows, write);
+    }
+    if (rows.problem()) return rows.problem();
   }
-  if (streams.WritesTo(*path)) {
-    place.usageError = Fill(Translate("standard output or standard error is the history file "
-                                      "{file}; write them elsewhere"),
-                            {{"file", *path}});
-  } else if (options.svgFile && *options.svgFile != kToOutput &&
-             SamePlace(*options.svgFile, *path)) {
-    place.usageError = Fill(Translate("--svg names the history file {file}; name another file"),
-                            {{"file", *path}});
+  if (options.table && !team.empty()) {
+    streams.WriteOut(TeamHistoryTable(server.displayName, std::move(team)));
   }
-  place.path = *path;
-  return place;
+  return std::nullopt;
 }
 
-int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOptions& options,
+}  // namespace
+
+int ShowHistory(int serverIndex, std::vector<std::string> names, const CliOptions& options,
                 const std::string& path, CliStreams& streams) {
   const ServerLabels server{GbkToUtf8(ServerNameForIndex(serverIndex)),
                             GbkToUtf8(ServerDisplayName(serverIndex)), serverIndex};
-  const HistoryQuery query = QueryOf(server.displayName, names, options);
   const auto cannotRead = [&](const std::string& problem) {
     streams.WriteErr(MessageLine(
         Fill(Translate("the history cannot be read: {problem}"), {{"problem", problem}})));
     return 1;
   };
+  if (names.empty()) {
+    auto onServer = HistoryNamesOn(path, server.displayName);
+    if (!onServer) return cannotRead(onServer.problem());
+    names = std::move(*onServer);
+    if (names.empty()) {
+      streams.WriteErr(MessageLine(Fill(Translate("no rows on {server} in {file}"),
+                                        {{"server", server.displayName}, {"file", path}})));
+      return 1;
+    }
+  }
+  const HistoryQuery query = QueryOf(server.displayName, std::move(names), options);
   auto placed = PlaceHistory(path, query, options.last);
   if (!placed) return cannotRead(placed.problem());
   if (placed->scan.skippedLines > 0) streams.WriteErr(SkippedMessage(path, placed->scan));
   int status = 0;
   std::vector<std::size_t> shown;
-  for (std::size_t k = 0; k < names.size(); ++k) {
+  for (std::size_t k = 0; k < query.names.size(); ++k) {
     if (!placed->scan.names[k].places.empty()) {
       shown.push_back(k);
       continue;
@@ -121,18 +124,11 @@ int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOption
              {{"name", Shown(query.names[k])}, {"server", server.displayName}, {"file", path}})));
     status = 1;
   }
-
   const bool chartOnOutput = options.svgFile && *options.svgFile == kToOutput;
-  const OutputSink write = [&](std::string_view piece) { streams.WriteOut(piece); };
-  for (std::size_t n = 0; n < shown.size() && !chartOnOutput; ++n) {
-    PlacedRows rows(*placed, shown[n]);
-    if (options.json) {
-      WriteHistoryJson(server, rows, write);
-    } else {
-      if (n > 0) streams.WriteOut("\n");
-      WriteHistoryText(query.names[shown[n]], server.displayName, rows, write);
+  if (!chartOnOutput) {
+    if (auto problem = WriteRows(*placed, query, shown, server, options, streams)) {
+      return cannotRead(*problem);
     }
-    if (rows.problem()) return cannotRead(*rows.problem());
   }
   if (!options.svgFile || shown.empty()) return status;
   auto svg = PlacedChartSvg(*placed, query, shown, server.displayName);

@@ -1,5 +1,5 @@
 // pelmora-cli's power history: the recording of found lookups (--record) and the showing of
-// names' rows (--history) as text, JSON Lines or an SVG chart.
+// names' rows (--history) as text, JSON Lines, a team's table or an SVG chart.
 #pragma once
 
 #include <optional>
@@ -8,25 +8,17 @@
 #include <vector>
 
 #include "cli/cli_streams.h"
+#include "cli/history_place.h"
 #include "cli/options.h"
 #include "text/text.h"
 
 namespace pelmora {
 
-// The history file the options name, checked before anything runs: standard output, standard
-// error and the chart must not be it. The usage error (exit 2) when one is; the path otherwise,
-// or nothing with the reason on stderr when there is no place for the history.
-struct HistoryPlace {
-  std::optional<std::string> path;
-  std::optional<std::string> usageError;
-};
-HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams);
-
 // --history: the rows of each name (GBK) as text (or JSON Lines) on stdout, and the chart in the
 // SVG file when one is named ("-": on stdout, in place of the text). Exit status 0 when every
 // name has a row, 1 when one has none or the history or the chart cannot be read or written
 // (stderr says which).
-int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOptions& options,
+int ShowHistory(int serverIndex, std::vector<std::string> names, const CliOptions& options,
                 const std::string& path, CliStreams& streams);
 
 }  // namespace pelmora

@@ -216,7 +216,10 @@ std::optional<std::string> ReadNames(const CliOptions& options, CliStreams& stre
       given.push_back({options.positional[k]});
     }
   }
-  if (given.empty()) return Translate("standard input holds no names");
+  // --history with a server alone takes every name of the history; "-" must give names.
+  if (given.empty() && options.positional.size() > 1) {
+    return Translate("standard input holds no names");
+  }
   names.resize(given.size());
   for (std::size_t k = 0; k < given.size(); ++k) {
     if (auto error = CheckName(given[k], names[k])) return error;

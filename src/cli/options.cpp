@@ -64,6 +64,9 @@ std::optional<std::string> Apply(const OptionEntry& entry, std::string_view valu
     case OptionId::kJson:
       options.json = true;
       break;
+    case OptionId::kTable:
+      options.table = true;
+      break;
     case OptionId::kHost:
       if (value.find_first_of("/?#@ \t\r\n") != std::string_view::npos) {
         return Refused(entry, value, Translate("a host name or address and a port"));
@@ -101,7 +104,7 @@ std::optional<std::string> Apply(const OptionEntry& entry, std::string_view valu
 
 }  // namespace
 
-const std::array<OptionEntry, 15> kOptions = {{
+const std::array<OptionEntry, 16> kOptions = {{
     {OptionId::kHelp, "--help", "-h", "", kAnyMode, ""},
     {OptionId::kVersion, "--version", "-V", "", kAnyMode, ""},
     {OptionId::kListServers, "--list-servers", "", "", Modes({Mode::kListServers}), "",
@@ -111,9 +114,10 @@ const std::array<OptionEntry, 15> kOptions = {{
     {OptionId::kHost, "--host", "", "HOST[:PORT]", kLookups, ""},
     {OptionId::kPowerOnly, "--power-only", "", "", kLookups, ""},
     {OptionId::kJson, "--json", "", "", kLookups | Modes({Mode::kHistory}), ""},
+    {OptionId::kTable, "--table", "", "", kLookups | Modes({Mode::kHistory}), ""},
     {OptionId::kJobs, "--jobs", "", "N", kLookups, ""},
     {OptionId::kHistoryFile, "--history-file", "", "FILE", Modes({Mode::kRecord, Mode::kHistory}),
-     Translatable("--record or --history")},
+     Translatable("--record, --history or --table")},
     {OptionId::kSvg, "--svg", "", "FILE", Modes({Mode::kHistory}), "--history"},
     {OptionId::kLast, "--last", "", "N", Modes({Mode::kHistory}), "--history"},
     {OptionId::kSince, "--since", "", "DATE", Modes({Mode::kHistory}), "--history"},
@@ -160,6 +164,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
   const auto mode = static_cast<unsigned>(options.mode);
   for (const OptionEntry* entry : given) {
     if ((entry->modes & mode) != 0) continue;
+    // A lookup's table reads the history for its changes.
+    if (entry->id == OptionId::kHistoryFile && options.table) continue;
     if (options.mode == Mode::kListServers) {
       return Translate("--list-servers takes no other arguments");
     }
@@ -175,7 +181,15 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
     if (!options.positional.empty()) return Translate("--list-servers takes no other arguments");
     return std::nullopt;
   }
-  if (options.positional.size() < 2) return Translate("expected SERVER and NAME");
+  if (options.table && (options.json || options.powerOnly)) {
+    return Fill(Translate("{option} and {other} do not go together"),
+                {{"option", "--table"}, {"other", options.json ? "--json" : "--power-only"}});
+  }
+  // --history with a server alone shows every name with rows there.
+  if (options.positional.empty() ||
+      (options.positional.size() < 2 && options.mode != Mode::kHistory)) {
+    return Translate("expected SERVER and NAME");
+  }
   if (std::count(options.positional.begin() + 1, options.positional.end(), kFromInput) > 1) {
     return Translate("'-' (names from standard input) may be given once");
   }

@@ -40,6 +40,7 @@ enum class OptionId {
   kHost,
   kPowerOnly,
   kJson,
+  kTable,
   kJobs,
   kHistoryFile,
   kSvg,
@@ -60,13 +61,14 @@ struct OptionEntry {
 };
 
 // Every option of pelmora-cli. --help and --version go with anything and end the run.
-extern const std::array<OptionEntry, 15> kOptions;
+extern const std::array<OptionEntry, 16> kOptions;
 
 struct CliOptions {
   Mode mode = Mode::kLookup;
   std::string host{kProfileHost};
   bool powerOnly = false;
   bool json = false;
+  bool table = false;  // --table: the names as one table ranked by power
   std::optional<int> jobs;
   bool help = false;
   bool version = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "history/csv_fields.h"
 #include "history/history_scanner.h"
@@ -135,6 +136,33 @@ HistoryResult<HistoryHead> ReadHead(Blocks& blocks, const std::string& name) {
   return result;
 }
 
+// Hands the records after the header to `take` block by block, as HistoryScanner::Take takes
+// them; a record too long to be a row is dropped up to its line end unread. False when the file
+// could not be read.
+template <class Take>
+bool WalkRecords(Blocks& blocks, const HistoryHead& head, Take take) {
+  std::size_t done = head.end;
+  bool skipping = false;  // dropping a record too long to be a row, up to its line end
+  while (true) {
+    const std::string_view data = blocks.Held();
+    if (skipping) {
+      const std::size_t end = data.find(head.lineEnd, done);
+      skipping = end == std::string_view::npos;
+      done = skipping ? data.size() : end + 1;
+    }
+    if (!skipping) done += take(data.substr(done), blocks.base() + done, blocks.atEnd());
+    if (blocks.atEnd()) return true;
+    if (data.size() - done > kLongestHistoryRecord) {
+      // One record fills the whole carry: drop it up to its line end.
+      done = data.size();
+      skipping = true;
+    }
+    blocks.Drop(done);
+    done = 0;
+    if (!blocks.Fill()) return false;
+  }
+}
+
 }  // namespace
 
 HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& query,
@@ -149,28 +177,10 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
     return empty;
   }
   HistoryScanner scanner(query, head->layout, head->lineEnd);
-  std::size_t done = head->end;
-  bool skipping = false;  // dropping a record too long to be a row, up to its line end
-  while (true) {
-    const std::string_view data = blocks.Held();
-    if (skipping) {
-      const std::size_t end = data.find(head->lineEnd, done);
-      skipping = end == std::string_view::npos;
-      done = skipping ? data.size() : end + 1;
-    }
-    if (!skipping) {
-      done += scanner.Take(data.substr(done), blocks.base() + done, blocks.atEnd());
-    }
-    if (blocks.atEnd()) break;
-    if (data.size() - done > kLongestHistoryRecord) {
-      // One record fills the whole carry: drop it up to its line end.
-      done = data.size();
-      skipping = true;
-    }
-    blocks.Drop(done);
-    done = 0;
-    if (!blocks.Fill()) return Result::Failure(CannotBeRead(name));
-  }
+  const auto take = [&](std::string_view data, std::uint64_t base, bool atEnd) {
+    return scanner.Take(data, base, atEnd);
+  };
+  if (!WalkRecords(blocks, *head, take)) return Result::Failure(CannotBeRead(name));
   const std::vector<std::uint64_t> skipped = scanner.skippedOffsets();
   HistoryScan scan = scanner.Result();
   if (!skipped.empty()) {
@@ -179,6 +189,34 @@ HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& 
     scan.firstSkippedLines = std::move(*numbers);
   }
   return scan;
+}
+
+HistoryResult<std::vector<std::string>> NamesOnServer(HistoryInput& input,
+                                                      const std::string& serverName,
+                                                      const std::string& name) {
+  using Result = HistoryResult<std::vector<std::string>>;
+  Blocks blocks(input, kHistoryBlockSize);
+  const auto head = ReadHead(blocks, name);
+  if (!head) return Result::Failure(head.problem());
+  std::vector<std::string> names;
+  if (head->empty) return names;
+  RowParser rows(head->layout);
+  std::unordered_set<std::string> seen;
+  const auto take = [&](std::string_view data, std::uint64_t, bool atEnd) {
+    std::size_t start = 0;
+    while (start < data.size()) {
+      const RecordSpan span = FindRecordEnd(data, start, atEnd);
+      if (!span.complete) break;
+      const auto row = rows.Row(data.substr(start, span.contentEnd - start));
+      if (row && row->serverName == serverName && seen.insert(row->name).second) {
+        names.push_back(row->name);
+      }
+      start = span.next;
+    }
+    return start;
+  };
+  if (!WalkRecords(blocks, *head, take)) return Result::Failure(CannotBeRead(name));
+  return names;
 }
 
 HistoryResult<HistoryRow> HistoryRowReader::Read(const RowPlace& place) {

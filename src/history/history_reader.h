@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "history/history_file.h"
 #include "history/history_scan.h"
@@ -29,6 +30,11 @@ inline constexpr std::size_t kHistoryBlockSize = std::size_t{1} << 20;
 HistoryResult<HistoryScan> ScanHistory(HistoryInput& input, const HistoryQuery& query,
                                        const std::string& name,
                                        std::size_t blockSize = kHistoryBlockSize);
+
+// The names with rows on the server, each once, in the order their first rows stand in the file.
+HistoryResult<std::vector<std::string>> NamesOnServer(HistoryInput& input,
+                                                      const std::string& serverName,
+                                                      const std::string& name);
 
 inline constexpr std::size_t kHistoryRowWindow = std::size_t{1} << 18;
 

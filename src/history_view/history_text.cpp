@@ -10,6 +10,7 @@
 #include "history_view/display_width.h"
 #include "history_view/history_clock.h"
 #include "history_view/sparkline.h"
+#include "history_view/text_table.h"
 #include "messages/messages.h"
 
 namespace pelmora {
@@ -20,17 +21,8 @@ constexpr std::size_t kSparklineWidth = 40;
 
 constexpr std::size_t kColumns = 6;
 using Cells = std::array<std::string, kColumns>;
-enum class Align { kLeft, kRight };
 constexpr std::array<Align, kColumns> kAlign = {Align::kLeft,  Align::kRight, Align::kRight,
                                                 Align::kRight, Align::kRight, Align::kRight};
-
-std::string Number(const std::optional<int>& value) {
-  return value ? std::to_string(*value) : std::string();
-}
-
-std::string Change(std::int64_t change) {
-  return change > 0 ? "+" + std::to_string(change) : std::to_string(change);
-}
 
 int Width(std::size_t length) {
   return static_cast<int>(length);
@@ -53,21 +45,6 @@ std::array<int, kColumns> ColumnWidths(const Cells& heading, const NameRows& fig
   return widths;
 }
 
-// Appends the cells as one line, each padded to its column, without spaces at the end.
-void AppendLine(std::string& out, const Cells& cells, const std::array<int, kColumns>& widths) {
-  const std::size_t start = out.size();
-  for (std::size_t c = 0; c < kColumns; ++c) {
-    if (c > 0) out.append(2, ' ');
-    const auto fill = static_cast<std::size_t>(std::max(0, widths[c] - DisplayWidth(cells[c])));
-    if (kAlign[c] == Align::kRight) out.append(fill, ' ');
-    out += cells[c];
-    if (kAlign[c] == Align::kLeft) out.append(fill, ' ');
-  }
-  const std::size_t end = out.find_last_not_of(' ');
-  out.resize(end == std::string::npos || end < start ? start : end + 1);
-  out += '\n';
-}
-
 }  // namespace
 
 void WriteHistoryText(std::string_view name, std::string_view serverName, RowStream& rows,
@@ -81,17 +58,19 @@ void WriteHistoryText(std::string_view name, std::string_view serverName, RowStr
   OutputPieces pieces(write);
   std::string& out = pieces.text();
   out = std::string(name) + " · " + std::string(serverName) + "\n";
-  AppendLine(out, heading, widths);
+  AppendAlignedLine(out, heading, widths, kAlign);
   Sparkline sparkline(figures.places.size(), kSparklineWidth);
   std::optional<std::int64_t> first;
   std::int64_t last = 0;
   LocalClock clock;
   for (const HistoryRow* row = rows.Next(); row != nullptr; row = rows.Next()) {
-    AppendLine(out,
-               {clock.MinuteText(row->time), std::to_string(row->power),
-                first ? Change(row->power - last) : std::string(), Number(row->likes),
-                Number(row->soloRank), Number(row->duoRank)},
-               widths);
+    const Cells cells = {clock.MinuteText(row->time),
+                         std::to_string(row->power),
+                         first ? ChangeText(row->power - last) : std::string(),
+                         NumberText(row->likes),
+                         NumberText(row->soloRank),
+                         NumberText(row->duoRank)};
+    AppendAlignedLine(out, cells, widths, kAlign);
     if (!first) first = row->power;
     last = row->power;
     sparkline.Add(row->power);

@@ -47,6 +47,30 @@ HistoryResult<PlacedHistory> PlaceHistory(const std::string& path, const History
   return placed;
 }
 
+HistoryResult<std::vector<std::string>> HistoryNamesOn(const std::string& path,
+                                                       const std::string& serverName) {
+  auto input = OpenHistory(path);
+  if (!input) return HistoryResult<std::vector<std::string>>::Failure(input.problem());
+  if (*input == nullptr) return std::vector<std::string>();
+  return NamesOnServer(**input, serverName, path);
+}
+
+HistoryResult<std::vector<std::optional<std::int64_t>>> LatestPowers(const std::string& path,
+                                                                     const HistoryQuery& query) {
+  using Result = HistoryResult<std::vector<std::optional<std::int64_t>>>;
+  auto placed = PlaceHistory(path, query, 1);
+  if (!placed) return Result::Failure(placed.problem());
+  std::vector<std::optional<std::int64_t>> powers(query.names.size());
+  for (std::size_t k = 0; k < powers.size(); ++k) {
+    if (placed->scan.names[k].places.empty()) continue;
+    PlacedRows rows(*placed, k);
+    const HistoryRow* row = rows.Next();
+    if (row == nullptr) return Result::Failure(rows.problem().value_or(path));
+    powers[k] = row->power;
+  }
+  return powers;
+}
+
 const HistoryRow* PlacedRows::Next() {
   if (next_ == rows_.places.size() || problem_) return nullptr;
   auto row = reader_.Read(rows_.places[next_++]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,16 @@ class PlacedRows final : public RowStream {
   HistoryRow row_;
   std::optional<std::string> problem_;
 };
+
+// The names with rows on the server in the file at `path` (none when it does not exist), in the
+// order their first rows stand in it.
+HistoryResult<std::vector<std::string>> HistoryNamesOn(const std::string& path,
+                                                       const std::string& serverName);
+
+// The power of each asked name's latest row in the file at `path`; nothing for a name without
+// one (or where the file does not exist).
+HistoryResult<std::vector<std::optional<std::int64_t>>> LatestPowers(const std::string& path,
+                                                                     const HistoryQuery& query);
 
 // The SVG chart of the named rows (indices into the query's names), each read again.
 HistoryResult<std::string> PlacedChartSvg(PlacedHistory& history, const HistoryQuery& query,
