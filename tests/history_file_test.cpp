@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "history/history_columns.h"
+#include "history/history_file_platform.h"
 #include "history/history_reader.h"
 #include "history/history_row.h"
 #include "history_read.h"
@@ -194,6 +195,24 @@ TEST_F(HistoryFileTest, PlacesThatCannotBeWritten) {
   ASSERT_FALSE(opened);
   EXPECT_NE(opened.problem().find(Path("a-folder")), std::string::npos) << opened.problem();
   EXPECT_FALSE(ReadHistory(Path("a-folder"), "艾欧尼亚", {"a"}).problem.empty());
+}
+
+// The cut-back of a failed append cuts the file that was written, even when its name was given
+// to another file in between: a reader or a user may rename or replace the history at any time.
+TEST_F(HistoryFileTest, CutBackCutsTheFileThatWasWrittenAfterARename) {
+  const std::string path = Path("history.csv");
+  Write(path, kHeadLine);
+  auto opened = PlatformFile::Open(path, PlatformFile::Use::kAppend);
+  ASSERT_TRUE(opened.file) << opened.problem;
+  ASSERT_TRUE(opened.file->Lock());
+  ASSERT_TRUE(opened.file->Append(kRow));
+  fs::rename(path, Path("renamed.csv"));
+  Write(path, kHeadLine + kRow + kRow);  // another file under the old name
+  const auto cut = opened.file->CutBack(kHeadLine.size());
+  EXPECT_TRUE(cut) << cut.problem();
+  opened.file.reset();
+  EXPECT_EQ(Contents(Path("renamed.csv")), kHeadLine);
+  EXPECT_EQ(Contents(path), kHeadLine + kRow + kRow);
 }
 
 #ifndef _WIN32

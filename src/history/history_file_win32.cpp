@@ -1,5 +1,5 @@
 // The history file's calls on Windows: FILE_APPEND_DATA, LockFileEx, ReadFile at an offset, and
-// SetEndOfFile.
+// SetEndOfFile on the same file reopened for writing.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shlobj.h>
@@ -19,7 +19,6 @@ namespace pelmora {
 struct PlatformFile::Parts {
   FileHandle handle;
   std::optional<ExclusiveByteLock> lock;
-  std::wstring path;
 };
 
 namespace {
@@ -78,17 +77,17 @@ void PlatformFile::Free::operator()(Parts* parts) const {
 PlatformFile::Opened PlatformFile::Open(const std::string& path, Use use) {
   // Append access for the rows (every write goes to the end of the file, whoever else appends).
   const bool append = use == Use::kAppend;
-  std::wstring wide = WideOfUtf8(path);
-  FileHandle handle = OwnFile(CreateFileW(
-      wide.c_str(), append ? FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE : GENERIC_READ,
-      kShareAll, nullptr, append ? OPEN_ALWAYS : OPEN_EXISTING,
-      append ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  FileHandle handle =
+      OwnFile(CreateFileW(WideOfUtf8(path).c_str(),
+                          append ? FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE : GENERIC_READ,
+                          kShareAll, nullptr, append ? OPEN_ALWAYS : OPEN_EXISTING,
+                          append ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!handle) {
     const DWORD error = GetLastError();
     const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     return {std::nullopt, path + ": " + Message(error), missing};
   }
-  return {PlatformFile(new Parts{std::move(handle), std::nullopt, std::move(wide)}), {}, false};
+  return {PlatformFile(new Parts{std::move(handle), std::nullopt}), {}, false};
 }
 
 HistoryResult<> PlatformFile::Lock() {
@@ -132,10 +131,9 @@ HistoryResult<> PlatformFile::Append(std::string_view bytes) {
 }
 
 HistoryResult<> PlatformFile::CutBack(std::uint64_t size) {
-  // The handle that wrote may only append: plain write access cuts.
-  const FileHandle cutter =
-      OwnFile(CreateFileW(parts_->path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  // The handle that wrote may only append, and SetEndOfFile needs write access: the same file is
+  // reopened from that handle, never by its name, which may by now name another file.
+  const FileHandle cutter = OwnFile(ReOpenFile(parts_->handle.get(), GENERIC_WRITE, kShareAll, 0));
   if (!cutter) return Failure(GetLastError());
   LARGE_INTEGER end{};
   end.QuadPart = static_cast<LONGLONG>(size);
