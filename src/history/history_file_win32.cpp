@@ -75,13 +75,13 @@ void PlatformFile::Free::operator()(Parts* parts) const {
 }
 
 PlatformFile::Opened PlatformFile::Open(const std::string& path, Use use) {
-  // Append access for the rows (every write goes to the end of the file, whoever else appends).
+  // Appending: GENERIC_READ for the lock, the size and the header; FILE_APPEND_DATA without
+  // FILE_WRITE_DATA, so that every write goes to the end of the file, whoever else appends.
   const bool append = use == Use::kAppend;
-  FileHandle handle =
-      OwnFile(CreateFileW(WideOfUtf8(path).c_str(),
-                          append ? FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE : GENERIC_READ,
-                          kShareAll, nullptr, append ? OPEN_ALWAYS : OPEN_EXISTING,
-                          append ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  FileHandle handle = OwnFile(
+      CreateFileW(WideOfUtf8(path).c_str(), append ? GENERIC_READ | FILE_APPEND_DATA : GENERIC_READ,
+                  kShareAll, nullptr, append ? OPEN_ALWAYS : OPEN_EXISTING,
+                  append ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!handle) {
     const DWORD error = GetLastError();
     const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
