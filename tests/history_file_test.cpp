@@ -215,6 +215,25 @@ TEST_F(HistoryFileTest, CutBackCutsTheFileThatWasWrittenAfterARename) {
   EXPECT_EQ(Contents(path), kHeadLine + kRow + kRow);
 }
 
+// Two paths name one file whatever their spelling; a missing file is the same as nothing.
+TEST_F(HistoryFileTest, SameFileByIdentityNotByName) {
+  fs::create_directories(folder_ / "sub");
+  Write(Path("history.csv"), kHeadLine);
+  Write(Path("other.csv"), kHeadLine);
+  const struct {
+    std::string a;
+    std::string b;
+    bool same;
+  } cases[] = {
+      {Path("history.csv"), Path("history.csv"), true},
+      {Path("history.csv"), Path("sub/../history.csv"), true},
+      {Path("history.csv"), Path("other.csv"), false},
+      {Path("history.csv"), Path("missing.csv"), false},
+      {Path("missing.csv"), Path("missing.csv"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 #ifndef _WIN32
 // Permissions say nothing to root, who may write anywhere.
 TEST_F(HistoryFileTest, ReadOnlyFolderAndUnreadableFile) {

@@ -55,13 +55,22 @@ HistoryResult<T> Failure(DWORD error) {
   return HistoryResult<T>::Failure(Message(error));
 }
 
+// The identity from the 128-bit file ID, which ReFS needs; from the 64-bit one where the file
+// system or the Windows has no 128-bit ID.
 std::optional<FileIdentity> IdentityOf(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (file == nullptr || file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(file, &info)) {
+  if (file == nullptr || file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK) {
     return std::nullopt;
   }
   FileIdentity identity;
+  FILE_ID_INFO id{};
+  if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
+    identity.volume = id.VolumeSerialNumber;
+    static_assert(sizeof id.FileId.Identifier == sizeof identity.file);
+    std::memcpy(identity.file.data(), id.FileId.Identifier, sizeof identity.file);
+    return identity;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
   identity.volume = info.dwVolumeSerialNumber;
   const ULONGLONG index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   std::memcpy(identity.file.data(), &index, sizeof index);
