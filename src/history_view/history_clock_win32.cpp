@@ -1,4 +1,10 @@
+// Local time on Windows: the system's time zone with the rules of each year. The dynamic time
+// zone and the Ex conversions apply the rules the zone had in the year of the time converted; the
+// older calls apply this year's rules to every year, which is wrong for a zone whose offset or
+// summer time changed since.
 #include <windows.h>
+
+#include <optional>
 
 #include "history_view/history_clock.h"
 
@@ -17,6 +23,14 @@ std::int64_t SecondsOf(const SYSTEMTIME& time) {
   return ticks / kTicksPerSecond - kFileTimeEpochSeconds;
 }
 
+// The system's time zone, asked each time so that a change of zone while the program runs is
+// followed; nothing where it cannot be read.
+std::optional<DYNAMIC_TIME_ZONE_INFORMATION> SystemZone() {
+  DYNAMIC_TIME_ZONE_INFORMATION zone{};
+  if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return std::nullopt;
+  return zone;
+}
+
 }  // namespace
 
 std::int64_t FromLocalTime(const LocalTime& local) {
@@ -28,7 +42,8 @@ std::int64_t FromLocalTime(const LocalTime& local) {
   wanted.wMinute = static_cast<WORD>(local.minute);
   wanted.wSecond = static_cast<WORD>(local.second);
   SYSTEMTIME utc{};
-  if (!TzSpecificLocalTimeToSystemTime(nullptr, &wanted, &utc)) return 0;
+  const auto zone = SystemZone();
+  if (!zone || !TzSpecificLocalTimeToSystemTimeEx(&*zone, &wanted, &utc)) return 0;
   return SecondsOf(utc);
 }
 
@@ -37,8 +52,9 @@ LocalTime ToLocalTime(std::int64_t utcSeconds) {
   FILETIME file{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   SYSTEMTIME utc{};
   SYSTEMTIME local{};
-  if (ticks < 0 || !FileTimeToSystemTime(&file, &utc) ||
-      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+  const auto zone = SystemZone();
+  if (ticks < 0 || !zone || !FileTimeToSystemTime(&file, &utc) ||
+      !SystemTimeToTzSpecificLocalTimeEx(&*zone, &utc, &local)) {
     return {};
   }
   return {local.wYear,
