@@ -41,6 +41,14 @@ std::optional<FileIdentity> IdentityOf(const struct stat& status) {
 
 }  // namespace
 
+HistoryResult<std::string> StateHistoryPath() {
+  if (auto path = XdgStateHistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
+    return *path;
+  }
+  return HistoryResult<std::string>::Failure(
+      Translate("no place for the history: HOME is not set"));
+}
+
 void PlatformFile::Free::operator()(Parts* parts) const {
   delete parts;
 }
@@ -119,14 +127,6 @@ std::optional<FileIdentity> IdentityOfStream(StandardStream stream) {
   const int fd = stream == StandardStream::kOut ? STDOUT_FILENO : STDERR_FILENO;
   if (::fstat(fd, &status) != 0) return std::nullopt;
   return IdentityOf(status);
-}
-
-HistoryResult<std::string> StateHistoryPath() {
-  if (auto path = XdgStateHistoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
-    return *path;
-  }
-  return HistoryResult<std::string>::Failure(
-      Translate("no place for the history: HOME is not set"));
 }
 
 }  // namespace pelmora
