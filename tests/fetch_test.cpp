@@ -29,6 +29,15 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
+// WinINet's connection limit raised as both programs raise it, once, before any test of this
+// program fetches: a change made after the process has connected may have no effect.
+class ConnectionLimitRaised : public testing::Environment {
+ public:
+  void SetUp() override { RaiseConnectionLimit(); }
+};
+const testing::Environment* const kConnectionLimitRaised =
+    testing::AddGlobalTestEnvironment(new ConnectionLimitRaised);
+
 constexpr char kQuillfenQuery[] =
     "/playerDetail.php?serverName=%E7%94%B5%E4%BF%A1%E4%B8%80&playerName=Quillfen";
 
@@ -409,7 +418,6 @@ TEST_F(FetchTest, TheTotalBoundCoversHeadersRedirectsAndBody) {
 // first, none before.
 TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
   const FetchLimits limits = kSmallBounds;
-  AllowParallelFetches(16);
   struct Run {
     const char* scenario;
     Observed got;
@@ -457,12 +465,11 @@ TEST_F(FetchTest, SixteenFetchesAtOnceEachEndAtTheTotalBound) {
 }
 
 // Three sends to one server given up at the deadline, each still held open by the server, leave
-// room for the next fetch there: with the limit both programs raise (RaiseConnectionLimit) it is
-// answered at once rather than queued behind them until its own deadline. Wine holds no process
-// to WinINet's limit (it answers at once with the limit at 1), so only a run on Windows can see
-// this fail.
+// room for the next fetch there: with the limit both programs raise (RaiseConnectionLimit, raised
+// for this program before its first test) it is answered at once rather than queued behind them
+// until its own deadline. Wine holds no process to WinINet's limit (it answers at once with the
+// limit at 1), so only a run on Windows can see this fail.
 TEST_F(FetchTest, AFetchGoesThroughAfterThreeGivenUpSendsToTheSameServer) {
-  RaiseConnectionLimit();
   std::vector<std::thread> givenUp;
   std::vector<Observed> got(3);
   for (Observed& one : got) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "history/history_columns.h"
 #include "history/history_line.h"
+#include "history/history_file_platform.h"
 #include "history/history_reader.h"
 #include "history/utc_time.h"
 #include "history_read.h"
@@ -195,6 +197,71 @@ TEST_F(HistoryFileTest, PlacesThatCannotBeWritten) {
   ASSERT_FALSE(opened);
   EXPECT_NE(opened.problem().find(Path("a-folder")), std::string::npos) << opened.problem();
   EXPECT_FALSE(ReadHistory(Path("a-folder"), "艾欧尼亚", {"a"}).problem.empty());
+}
+
+// The cut-back of a failed append cuts the file that was written, even when its name was given
+// to another file in between: a reader or a user may rename or replace the history at any time.
+// Wine's ReOpenFile opens the handle's file again by the path it was opened by, so under Wine
+// only POSIX and a real Windows can show this.
+TEST_F(HistoryFileTest, CutBackCutsTheFileThatWasWrittenAfterARename) {
+#ifdef _WIN32
+  if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr) {
+    GTEST_SKIP() << "Wine's ReOpenFile reopens by the path";
+  }
+#endif
+  const std::string path = Path("history.csv");
+  Write(path, kHeadLine);
+  auto opened = PlatformFile::Open(path, PlatformFile::Use::kAppend);
+  ASSERT_TRUE(opened.file) << opened.problem;
+  ASSERT_TRUE(opened.file->Lock());
+  ASSERT_TRUE(opened.file->Append(kRow));
+  fs::rename(path, Path("renamed.csv"));
+  Write(path, kHeadLine + kRow + kRow);  // another file under the old name
+  const auto cut = opened.file->CutBack(kHeadLine.size());
+  EXPECT_TRUE(cut) << cut.problem();
+  opened.file.reset();
+  EXPECT_EQ(Contents(Path("renamed.csv")), kHeadLine);
+  EXPECT_EQ(Contents(path), kHeadLine + kRow + kRow);
+}
+
+// Two paths name one file whatever their spelling; a missing file is the same as nothing.
+TEST_F(HistoryFileTest, SameFileByIdentityNotByName) {
+  fs::create_directories(folder_ / "sub");
+  Write(Path("history.csv"), kHeadLine);
+  Write(Path("other.csv"), kHeadLine);
+  const struct {
+    std::string a;
+    std::string b;
+    bool same;
+  } cases[] = {
+      {Path("history.csv"), Path("history.csv"), true},
+      {Path("history.csv"), Path("sub/../history.csv"), true},
+      {Path("history.csv"), Path("other.csv"), false},
+      {Path("history.csv"), Path("missing.csv"), false},
+      {Path("missing.csv"), Path("missing.csv"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+// A write that fails part way under a file size limit the caller set, as a full disk would stop
+// it: what it left is taken back, so the file is as it was. PELMORA_FILE_SIZE_LIMIT names the
+// limit in bytes; tests/history_take_back_test.py runs this under Wine with the limit set from
+// outside (ulimit -f), where WriteFile fails with "disk full" after writing up to the limit.
+TEST_F(HistoryFileTest, WriteStoppedByTheFileSizeLimitIsTakenBack) {
+  const char* limitText = std::getenv("PELMORA_FILE_SIZE_LIMIT");
+  if (limitText == nullptr) GTEST_SKIP() << "run by tests/history_take_back_test.py";
+  const std::size_t limit = std::stoul(limitText);
+  const std::string path = Path("history.csv");
+  std::string before = kHeadLine;
+  while (before.size() + kRow.size() <= limit - 10) before += kRow;
+  Write(path, before);
+  ASSERT_EQ(Contents(path), before);
+  const auto appended = AppendHistoryLines(path, kRow + kRow);
+  ASSERT_FALSE(appended);
+  EXPECT_NE(appended.problem().find(path), std::string::npos) << appended.problem();
+  EXPECT_EQ(appended.problem().find("could not be taken back"), std::string::npos)
+      << appended.problem();
+  EXPECT_EQ(Contents(path), before);
 }
 
 #ifndef _WIN32

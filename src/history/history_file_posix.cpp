@@ -1,64 +1,42 @@
-// The history file on POSIX systems: O_APPEND and flock.
+// The history file's calls on POSIX systems: O_APPEND, flock, pread and ftruncate.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
-#include "history/history_file.h"
+#include "history/history_file_platform.h"
 #include "messages/messages.h"
 #include "text/descriptor_posix.h"
 
 namespace pelmora {
+
+struct PlatformFile::Parts {
+  Descriptor fd;
+};
+
 namespace {
 
-// Enough of the file's start to hold its header line.
-constexpr std::size_t kHeadSize = 4096;
-
+// The failure of the call that just failed, in the system's words: errno read before any other
+// call can change it.
 template <typename T = std::monostate>
-HistoryResult<T> Failed(const std::string& path, int error) {
-  return HistoryResult<T>::Failure(path + ": " + std::strerror(error));
+HistoryResult<T> Failure() {
+  return HistoryResult<T>::Failure(std::strerror(errno));
 }
 
-class FileInput final : public HistoryInput {
- public:
-  explicit FileInput(Descriptor fd) : fd_(std::move(fd)) {}
-  std::optional<std::size_t> Read(char* buffer, std::size_t size) override {
-    const ssize_t count = RetryInterrupted([&] { return ::read(fd_.get(), buffer, size); });
-    if (count < 0) return std::nullopt;
-    return static_cast<std::size_t>(count);
-  }
-  std::optional<std::size_t> ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    if (::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return std::nullopt;
-    return Read(buffer, size);
-  }
-
- private:
-  Descriptor fd_;
-};
-
-struct FileId {
-  dev_t device;
-  ino_t inode;
-};
-
-std::optional<FileId> IdOf(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return std::nullopt;
-  return FileId{status.st_dev, status.st_ino};
+PlatformFile::Opened Refused(const std::string& path, int error) {
+  return {std::nullopt, path + ": " + std::strerror(error), error == ENOENT};
 }
 
-std::optional<FileId> IdOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileId{status.st_dev, status.st_ino};
-}
-
-bool Same(const std::optional<FileId>& a, const std::optional<FileId>& b) {
-  return a && b && a->device == b->device && a->inode == b->inode;
+std::optional<FileIdentity> IdentityOf(const struct stat& status) {
+  FileIdentity identity;
+  identity.volume = static_cast<std::uint64_t>(status.st_dev);
+  static_assert(sizeof status.st_ino <= sizeof identity.file);
+  std::memcpy(identity.file.data(), &status.st_ino, sizeof status.st_ino);
+  return identity;
 }
 
 }  // namespace
@@ -71,79 +49,84 @@ HistoryResult<std::string> StateHistoryPath() {
       Translate("no place for the history: HOME is not set"));
 }
 
-HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines) {
-  constexpr int kFlags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC;
-  Descriptor fd(::open(path.c_str(), kFlags, 0666));
-  // The folders are made only when missing, so an ordinary append costs no more calls.
-  const std::filesystem::path file(path);
-  if (!fd && errno == ENOENT && file.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return HistoryResult<>::Failure(FolderNotMade(path, error.message()));
-    fd = Descriptor(::open(path.c_str(), kFlags, 0666));
-  }
-  if (!fd) return Failed(path, errno);
-  if (RetryInterrupted([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) return Failed(path, errno);
+void PlatformFile::Free::operator()(Parts* parts) const {
+  delete parts;
+}
+
+PlatformFile::Opened PlatformFile::Open(const std::string& path, Use use) {
+  const int flags =
+      use == Use::kAppend ? O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+  Descriptor fd(RetryInterrupted([&] { return ::open(path.c_str(), flags, 0666); }));
+  if (!fd) return Refused(path, errno);
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) return Failed(path, errno);
-  if (!S_ISREG(status.st_mode)) {
-    return HistoryResult<>::Failure(
-        Fill(Translate("{file}: not a regular file"), {{"file", path}}));
+  if (::fstat(fd.get(), &status) != 0) return Refused(path, errno);
+  if (use == Use::kRead) {
+    if (S_ISDIR(status.st_mode)) return Refused(path, EISDIR);
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  } else if (!S_ISREG(status.st_mode)) {
+    return {std::nullopt, Fill(Translate("{file}: not a regular file"), {{"file", path}}), false};
   }
-  const auto size = static_cast<std::size_t>(status.st_size);
-  char last = '\n';
-  if (size > 0) {
-    std::string head(std::min(size, kHeadSize), '\0');
-    if (::pread(fd.get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-        ::pread(fd.get(), &last, 1, status.st_size - 1) != 1) {
-      return Failed(path, errno);
-    }
-    if (!StartsWithHistoryHeader(head)) {
-      return HistoryResult<>::Failure(NotAHistoryToAppendTo(path));
-    }
-  }
-  const std::string bytes = HistoryAppendPrefix(size, last) + std::string(lines);
-  // One write of everything; a regular file takes it whole unless the disk is full or the file
-  // too large. What a failed write left is cut off again, under the lock, so the file stays whole
-  // lines for every reader.
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = RetryInterrupted(
-        [&] { return ::write(fd.get(), bytes.data() + written, bytes.size() - written); });
-    if (count < 0) {
-      const int error = errno;
-      if (written > 0 && ::ftruncate(fd.get(), status.st_size) != 0) {
-        return HistoryResult<>::Failure(
-            NotTakenBack(path, std::strerror(error), std::strerror(errno)));
-      }
-      return Failed(path, error);
-    }
-    written += static_cast<std::size_t>(count);
+  return {PlatformFile(new Parts{std::move(fd)}), {}, false};
+}
+
+HistoryResult<> PlatformFile::Lock() {
+  if (RetryInterrupted([&] { return ::flock(parts_->fd.get(), LOCK_EX); }) != 0) return Failure();
+  return {};
+}
+
+HistoryResult<std::uint64_t> PlatformFile::Size() {
+  struct stat status {};
+  if (::fstat(parts_->fd.get(), &status) != 0) return Failure<std::uint64_t>();
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+HistoryResult<std::size_t> PlatformFile::ReadAt(std::uint64_t offset, char* buffer,
+                                                std::size_t size) {
+  const ssize_t count = RetryInterrupted(
+      [&] { return ::pread(parts_->fd.get(), buffer, size, static_cast<off_t>(offset)); });
+  if (count < 0) return Failure<std::size_t>();
+  return static_cast<std::size_t>(count);
+}
+
+HistoryResult<> PlatformFile::Append(std::string_view bytes) {
+  // A regular file takes a write whole unless the disk is full or the file too large; the loop
+  // goes on after a short one, so that the failure comes with its reason.
+  while (!bytes.empty()) {
+    const ssize_t count =
+        RetryInterrupted([&] { return ::write(parts_->fd.get(), bytes.data(), bytes.size()); });
+    if (count < 0) return Failure();
+    bytes.remove_prefix(static_cast<std::size_t>(count));
   }
   return {};
 }
 
-HistoryResult<std::unique_ptr<HistoryInput>> OpenHistory(const std::string& path) {
-  using Result = HistoryResult<std::unique_ptr<HistoryInput>>;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) {
-    if (errno == ENOENT) return Result(nullptr);
-    return Failed<std::unique_ptr<HistoryInput>>(path, errno);
+HistoryResult<> PlatformFile::CutBack(std::uint64_t size) {
+  if (RetryInterrupted([&] { return ::ftruncate(parts_->fd.get(), static_cast<off_t>(size)); }) !=
+      0) {
+    return Failure();
   }
+  return {};
+}
+
+std::filesystem::path NativePath(const std::string& path) {
+  return path;
+}
+
+std::string EndedEarly() {
+  return std::strerror(ENODATA);
+}
+
+std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
   struct stat status {};
-  if (::fstat(fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    return Failed<std::unique_ptr<HistoryInput>>(path, EISDIR);
-  }
-  ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  return Result(std::make_unique<FileInput>(std::move(fd)));
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdentityOf(status);
 }
 
-bool StreamIsFile(StandardStream stream, const std::string& path) {
-  return Same(IdOf(stream == StandardStream::kOut ? STDOUT_FILENO : STDERR_FILENO), IdOf(path));
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  return Same(IdOf(a), IdOf(b));
+std::optional<FileIdentity> IdentityOfStream(StandardStream stream) {
+  struct stat status {};
+  const int fd = stream == StandardStream::kOut ? STDOUT_FILENO : STDERR_FILENO;
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return IdentityOf(status);
 }
 
 }  // namespace pelmora

@@ -1,22 +1,33 @@
-// The history file on Windows: FILE_APPEND_DATA and LockFileEx.
+// The history file's calls on Windows: FILE_APPEND_DATA, LockFileEx, ReadFile at an offset, and
+// SetEndOfFile on the same file reopened for writing.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shlobj.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstring>
 
-#include "history/history_file.h"
+#include "history/history_file_platform.h"
 #include "messages/messages.h"
 #include "win/files.h"
 #include "win/wide_text.h"
 
 namespace pelmora {
+
+// The handle, and the lock it holds, declared after it so that it is let go before the handle
+// closes: Windows lets go of the locks of a closed handle only when its resources permit.
+struct PlatformFile::Parts {
+  FileHandle handle;
+  std::optional<ExclusiveByteLock> lock;
+};
+
 namespace {
 
 using ShellString = Owned<wchar_t*, CoTaskMemFree>;
 
-constexpr std::size_t kHeadSize = 4096;
+// Every open lets others read, write, rename and delete the file, as a reader or another
+// appender may.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Writers lock one byte far past any real end of the file rather than the data itself: a lock
 // on Windows keeps every other process from reading the bytes it covers, and readers of the
@@ -40,73 +51,126 @@ std::string Message(DWORD error) {
 }
 
 template <typename T = std::monostate>
-HistoryResult<T> Failed(const std::string& path, DWORD error) {
-  return HistoryResult<T>::Failure(path + ": " + Message(error));
+HistoryResult<T> Failure(DWORD error) {
+  return HistoryResult<T>::Failure(Message(error));
 }
 
-// Reads up to `size` bytes at `offset`; how many, or nothing with the error.
-std::optional<std::size_t> ReadAtOffset(HANDLE file, ULONGLONG offset, char* buffer,
-                                        std::size_t size) {
+// The identity from the 128-bit file ID, which ReFS needs; from the 64-bit one where the file
+// system or the Windows has no 128-bit ID.
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
+  if (file == nullptr || file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK) {
+    return std::nullopt;
+  }
+  FileIdentity identity;
+  FILE_ID_INFO id{};
+  if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
+    identity.volume = id.VolumeSerialNumber;
+    static_assert(sizeof id.FileId.Identifier == sizeof identity.file);
+    std::memcpy(identity.file.data(), id.FileId.Identifier, sizeof identity.file);
+    return identity;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
+  identity.volume = info.dwVolumeSerialNumber;
+  const ULONGLONG index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  std::memcpy(identity.file.data(), &index, sizeof index);
+  return identity;
+}
+
+}  // namespace
+
+void PlatformFile::Free::operator()(Parts* parts) const {
+  delete parts;
+}
+
+PlatformFile::Opened PlatformFile::Open(const std::string& path, Use use) {
+  // Appending: GENERIC_READ for the lock, the size and the header; FILE_APPEND_DATA without
+  // FILE_WRITE_DATA, so that every write goes to the end of the file, whoever else appends.
+  const bool append = use == Use::kAppend;
+  FileHandle handle = OwnFile(
+      CreateFileW(WideOfUtf8(path).c_str(), append ? GENERIC_READ | FILE_APPEND_DATA : GENERIC_READ,
+                  kShareAll, nullptr, append ? OPEN_ALWAYS : OPEN_EXISTING,
+                  append ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle) {
+    const DWORD error = GetLastError();
+    const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return {std::nullopt, path + ": " + Message(error), missing};
+  }
+  return {PlatformFile(new Parts{std::move(handle), std::nullopt}), {}, false};
+}
+
+HistoryResult<> PlatformFile::Lock() {
+  parts_->lock.emplace(parts_->handle.get(), kLockOffset);
+  const DWORD error = GetLastError();
+  if (!parts_->lock->locked()) return Failure(error);
+  return {};
+}
+
+HistoryResult<std::uint64_t> PlatformFile::Size() {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(parts_->handle.get(), &size)) return Failure<std::uint64_t>(GetLastError());
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+HistoryResult<std::size_t> PlatformFile::ReadAt(std::uint64_t offset, char* buffer,
+                                                std::size_t size) {
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD count = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!ReadFile(file, buffer, wanted, &count, &at)) {
+  if (!ReadFile(parts_->handle.get(), buffer, wanted, &count, &at)) {
+    const DWORD error = GetLastError();
     // A synchronous read at or past the end fails with ERROR_HANDLE_EOF: nothing more to read.
-    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-    return std::nullopt;
+    if (error == ERROR_HANDLE_EOF) return 0;
+    return Failure<std::size_t>(error);
   }
   return count;
 }
 
-class FileInput final : public HistoryInput {
- public:
-  explicit FileInput(FileHandle file) : file_(std::move(file)) {}
-  std::optional<std::size_t> Read(char* buffer, std::size_t size) override {
-    const auto count = ReadAtOffset(file_.get(), offset_, buffer, size);
-    if (count) offset_ += *count;
-    return count;
+HistoryResult<> PlatformFile::Append(std::string_view bytes) {
+  DWORD written = 0;
+  if (!WriteFile(parts_->handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                 nullptr)) {
+    return Failure(GetLastError());
   }
-  std::optional<std::size_t> ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    offset_ = offset;
-    return Read(buffer, size);
-  }
-
- private:
-  FileHandle file_;
-  ULONGLONG offset_ = 0;
-};
-
-struct FileId {
-  DWORD volume;
-  DWORD indexHigh;
-  DWORD indexLow;
-};
-
-std::optional<FileId> IdOf(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (file == nullptr || file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(file, &info)) {
-    return std::nullopt;
-  }
-  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  // A synchronous write to a disk file that returns short has run out of room.
+  if (written != bytes.size()) return Failure(ERROR_DISK_FULL);
+  return {};
 }
 
-std::optional<FileId> IdOf(const std::string& path) {
+HistoryResult<> PlatformFile::CutBack(std::uint64_t size) {
+  // The handle that wrote may only append, and SetEndOfFile needs write access: the same file is
+  // reopened from that handle, never by its name, which may by now name another file.
+  const FileHandle cutter = OwnFile(ReOpenFile(parts_->handle.get(), GENERIC_WRITE, kShareAll, 0));
+  if (!cutter) return Failure(GetLastError());
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(cutter.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(cutter.get())) {
+    return Failure(GetLastError());
+  }
+  return {};
+}
+
+std::filesystem::path NativePath(const std::string& path) {
+  return WideOfUtf8(path);
+}
+
+std::string EndedEarly() {
+  return Message(ERROR_HANDLE_EOF);
+}
+
+std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
   // No access asked: the identity of a file another program holds open can still be read.
-  const FileHandle file = OwnFile(CreateFileW(
-      WideOfUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return file ? IdOf(file.get()) : std::nullopt;
+  const FileHandle file = OwnFile(CreateFileW(WideOfUtf8(path).c_str(), 0, kShareAll, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file ? IdentityOf(file.get()) : std::nullopt;
 }
 
-bool Same(const std::optional<FileId>& a, const std::optional<FileId>& b) {
-  return a && b && a->volume == b->volume && a->indexHigh == b->indexHigh &&
-         a->indexLow == b->indexLow;
+std::optional<FileIdentity> IdentityOfStream(StandardStream stream) {
+  return IdentityOf(
+      GetStdHandle(stream == StandardStream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
 }
-
-}  // namespace
 
 HistoryResult<std::string> StateHistoryPath() {
   wchar_t* folder = nullptr;
@@ -117,87 +181,6 @@ HistoryResult<std::string> StateHistoryPath() {
         Translate("no place for the history: the local application data folder is unknown"));
   }
   return Utf8OfWide(folder) + "\\Pelmora\\history.csv";
-}
-
-HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines) {
-  const std::filesystem::path file(WideOfUtf8(path));
-  // Append access for the rows (every write goes to the end of the file, whoever else appends),
-  // and plain write access to cut back a failed append.
-  const auto openFile = [&] {
-    return OwnFile(CreateFileW(file.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  };
-  FileHandle handle = openFile();
-  // The folders are made only when missing, so an ordinary append costs no more calls.
-  if (!handle && GetLastError() == ERROR_PATH_NOT_FOUND && file.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return HistoryResult<>::Failure(FolderNotMade(path, error.message()));
-    handle = openFile();
-  }
-  if (!handle) return Failed(path, GetLastError());
-  const ExclusiveByteLock lock(handle.get(), kLockOffset);
-  if (!lock.locked()) return Failed(path, GetLastError());
-
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(handle.get(), &size)) return Failed(path, GetLastError());
-  const auto oldSize = static_cast<ULONGLONG>(size.QuadPart);
-  char last = '\n';
-  if (oldSize > 0) {
-    std::string head(static_cast<std::size_t>(std::min<ULONGLONG>(oldSize, kHeadSize)), '\0');
-    const auto headRead = ReadAtOffset(handle.get(), 0, head.data(), head.size());
-    const auto lastRead = ReadAtOffset(handle.get(), oldSize - 1, &last, 1);
-    if (!headRead || !lastRead) return Failed(path, GetLastError());
-    if (*headRead != head.size() || *lastRead != 1) return Failed(path, ERROR_HANDLE_EOF);
-    if (!StartsWithHistoryHeader(head)) {
-      return HistoryResult<>::Failure(NotAHistoryToAppendTo(path));
-    }
-  }
-  const std::string bytes =
-      HistoryAppendPrefix(static_cast<std::size_t>(oldSize), last) + std::string(lines);
-  DWORD written = 0;
-  const BOOL wrote =
-      WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  const DWORD error = wrote ? ERROR_DISK_FULL : GetLastError();
-  if (wrote && written == bytes.size()) return {};
-  // What a failed write left is cut off again, under the lock, so the file stays whole lines.
-  if (written > 0) {
-    const FileHandle cutter = OwnFile(CreateFileW(
-        file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER end{};
-    end.QuadPart = static_cast<LONGLONG>(oldSize);
-    if (!cutter || !SetFilePointerEx(cutter.get(), end, nullptr, FILE_BEGIN) ||
-        !SetEndOfFile(cutter.get())) {
-      return HistoryResult<>::Failure(NotTakenBack(path, Message(error), Message(GetLastError())));
-    }
-  }
-  return Failed(path, error);
-}
-
-HistoryResult<std::unique_ptr<HistoryInput>> OpenHistory(const std::string& path) {
-  using Result = HistoryResult<std::unique_ptr<HistoryInput>>;
-  FileHandle handle =
-      OwnFile(CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!handle) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Result(nullptr);
-    return Failed<std::unique_ptr<HistoryInput>>(path, error);
-  }
-  return Result(std::make_unique<FileInput>(std::move(handle)));
-}
-
-bool StreamIsFile(StandardStream stream, const std::string& path) {
-  const HANDLE handle =
-      GetStdHandle(stream == StandardStream::kOut ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  return Same(IdOf(handle), IdOf(path));
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  return Same(IdOf(a), IdOf(b));
 }
 
 }  // namespace pelmora

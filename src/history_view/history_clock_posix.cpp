@@ -1,3 +1,5 @@
+// Local time on POSIX systems: the C library's reading of TZ and the zone database, which keep
+// each zone's rules for every year, summer time included.
 #include <ctime>
 
 #include "history_view/history_clock.h"

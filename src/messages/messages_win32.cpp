@@ -1,8 +1,11 @@
 // Windows: the Chinese catalog compiled into the program (po/CMakeLists.txt), chosen by the
-// user's UI language, so the program needs no DLL and no file beside it.
+// user's display languages, so the program needs no DLL and no file beside it.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <string_view>
 
 #include "messages/chinese_catalog.h"
 #include "messages/messages.h"
@@ -23,12 +26,38 @@ std::atomic<const MoCatalog*>& Chosen() {
   return chosen;
 }
 
+// Whether a language name ("zh-CN", "zh-Hant-TW", "en") is of the language `code`.
+bool IsLanguage(std::wstring_view name, std::wstring_view code) {
+  return name.starts_with(code) && (name.size() == code.size() || name[code.size()] == L'-');
+}
+
+// Whether the user's display languages, in the order the user put them, name Chinese before
+// English: the first of the two that the list holds chooses, as LANGUAGE's list does on Linux. A
+// list that cannot be read falls back to the first display language alone.
+bool ChineseChosen() {
+  ULONG count = 0;
+  ULONG size = 0;
+  if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+    std::wstring names(size, L'\0');
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size)) {
+      // Names end in a NUL each, the list in one more.
+      for (std::wstring_view rest(names.data(), size); !rest.empty() && rest[0] != L'\0';) {
+        const std::wstring_view name = rest.substr(0, rest.find(L'\0'));
+        if (IsLanguage(name, L"zh")) return true;
+        if (IsLanguage(name, L"en")) return false;
+        rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+      }
+      return false;
+    }
+  }
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+}
+
 }  // namespace
 
 void UseUserLanguage() {
   // Any Chinese (Simplified or Traditional, any region) gets the one Chinese catalog.
-  const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
-  Chosen().store(chinese ? ChineseCatalog() : nullptr);
+  Chosen().store(ChineseChosen() ? ChineseCatalog() : nullptr);
 }
 
 MessageLanguage CurrentMessageLanguage() {
