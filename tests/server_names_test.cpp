@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "memory_controls.h"
 #include "encoding/codepage.h"
-#include "servers/server_list.h"
+#include "memory_controls.h"
+#include "query/server_list.h"
 
 namespace pelmora {
 namespace {
