@@ -14,7 +14,7 @@
 #include "window/control_widgets_gtk.h"
 #include "window/gtk_style.h"
 #include "window/label_height_gtk.h"
-#include "window/scaled_layout.h"
+#include "window/scaled_layout_gtk.h"
 #include "window/window_art.h"
 #include "window/window_picture_gtk.h"
 
