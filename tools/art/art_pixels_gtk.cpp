@@ -1,4 +1,4 @@
-// pelmora_art_pixels: a build step of the GTK program. Decodes one picture of res/ into the pixels
+// pelmora_art_pixels: a build step of the GTK program. Decodes one picture of src/window/res into the pixels
 // GTK would make of it at run time, and writes them as a C++ source defining one ArtPixels
 // (window/window_art.h), so that the window shows its picture without decoding it at start.
 //   pelmora_art_pixels INPUT OUTPUT.cpp NAME
