@@ -186,7 +186,7 @@ bool HistoryRecorder::Finish(CliStreams& streams) {
 
 int ShowHistory(int serverIndex, const std::vector<Text>& names, const CliOptions& options,
                 const std::string& path, CliStreams& streams) {
-  const ServerLabels server{GbkToUtf8(ServerNameForIndex(serverIndex)), DisplayName(serverIndex),
+  const ServerLabels server{GbkToUtf8(ServerValue(serverIndex)), DisplayName(serverIndex),
                             serverIndex};
   HistoryQuery query;
   query.server = server.displayName;

@@ -42,7 +42,7 @@ std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecor
   std::string text;
   JsonLine line(text);
   line.Add("name", GbkToUtf8(name))
-      .Add("server", GbkToUtf8(ServerNameForIndex(serverIndex)))
+      .Add("server", GbkToUtf8(ServerValue(serverIndex)))
       .Add("serverName", GbkToUtf8(ServerDisplayName(serverIndex)))
       .Add("serverIndex", serverIndex)
       .Add("outcome", OutcomeName(r.outcome))
