@@ -1,3 +1,6 @@
+// The GTK 4 window, the native part behind main_window.h: it builds the window and the controls
+// of the layout table, connects their signals to the query folder's handlers, follows the
+// desktop's text scale and device scale, and lets go of the controls once the window is gone.
 #include "window/main_window_gtk.h"
 
 #include <algorithm>
