@@ -1,5 +1,6 @@
 // A whole lookup (fetch, decode, every field) of a large page from the local profile service,
-// beside a plain libcurl download of the same page and the decode alone. Needs the service:
+// beside a plain libcurl download of the same page and the decode alone (the fetched page served
+// again to the lookup's decoding sink through the fetch's read loop). Needs the service:
 // bench/lookup_bench.sh starts it and names it in PELMORA_BENCH_HOST.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -8,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "lookup/player_detail.h"
+#include "fetched_page.h"
 
 namespace pelmora {
 namespace {

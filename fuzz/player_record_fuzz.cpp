@@ -1,13 +1,15 @@
-// The page-to-record step of the lookup on arbitrary bodies: every field is what the cutting
-// rules give for its markers, the power is the sum of the parts, power-only mode reads neither
-// likes nor ranks, and the outcome says what the body held.
+// The page-to-record step of the lookup on arbitrary bodies, fed through the fetch's read loop to
+// the lookup's decoding sink as the programs read a page: every field is what the cutting rules
+// give for its markers (on the page PercentDecode makes of the whole body at once), the power is
+// the sum of the parts, power-only mode reads neither likes nor ranks, and the outcome says what
+// the body held.
 //
 // Input: a mode byte, then the body (zero bytes included). Mode bit 0: power-only (powerOnly 1);
 // bit 1: full mode through a powerOnly other than 0 and 1.
 #include "encoding/codepage.h"
 #include "encoding/page_decode.h"
+#include "fetched_page.h"
 #include "fuzz_support.h"
-#include "lookup/player_detail.h"
 
 using namespace pelmora;
 

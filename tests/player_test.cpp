@@ -1,11 +1,11 @@
-// The player lookup: the request URL and the page-to-record step.
+// The player lookup: the request URL, and the page-to-record step on the path the programs run.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "encoding/codepage.h"
+#include "fetched_page.h"
 #include "local_service.h"
-#include "lookup/player_detail.h"
 
 namespace pelmora {
 namespace {

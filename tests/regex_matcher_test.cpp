@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "encoding/codepage.h"
+#include "query/server_list.h"
 #include "regex_engines.h"
-#include "servers/server_list.h"
 
 namespace pelmora {
 namespace {

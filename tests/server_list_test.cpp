@@ -1,13 +1,13 @@
 // The built-in server list and the filling of the server box from it.
-#include "servers/server_list.h"
+#include "query/server_list.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "memory_controls.h"
 #include "encoding/codepage.h"
+#include "memory_controls.h"
 #include "regex/regex_matcher.h"
 
 namespace pelmora {

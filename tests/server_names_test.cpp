@@ -5,20 +5,20 @@
 
 #include <string>
 
-#include "memory_controls.h"
 #include "encoding/codepage.h"
-#include "servers/server_list.h"
+#include "memory_controls.h"
+#include "query/server_list.h"
 
 namespace pelmora {
 namespace {
 
-TEST(ServerNameForIndex, TableAndOutside) {
-  EXPECT_EQ(ServerNameForIndex(1), "\xB5\xE7\xD0\xC5\xD2\xBB");  // 电信一
-  EXPECT_EQ(ServerNameForIndex(15), GbkLiteral("电信十五"));
-  EXPECT_EQ(ServerNameForIndex(18), GbkLiteral("网通一"));
-  EXPECT_EQ(ServerNameForIndex(24), GbkLiteral("教育一"));
+TEST(ServerValue, TableAndOutside) {
+  EXPECT_EQ(ServerValue(1), "\xB5\xE7\xD0\xC5\xD2\xBB");  // 电信一
+  EXPECT_EQ(ServerValue(15), GbkLiteral("电信十五"));
+  EXPECT_EQ(ServerValue(18), GbkLiteral("网通一"));
+  EXPECT_EQ(ServerValue(24), GbkLiteral("教育一"));
   for (int outside : {0, 25, -1}) {
-    EXPECT_EQ(ServerNameForIndex(outside), "") << outside;
+    EXPECT_EQ(ServerValue(outside), "") << outside;
     EXPECT_EQ(ServerDisplayName(outside), "") << outside;
   }
 }
@@ -34,7 +34,7 @@ TEST(ServerIndexNamed, EveryServerEveryWay) {
     EXPECT_EQ(ServerDisplayName(i), names[i - 1]) << i;
     EXPECT_EQ(ServerIndexNamed(std::to_string(i)), i);
     EXPECT_EQ(ServerIndexNamed(GbkToUtf8(ServerDisplayName(i))), i);
-    EXPECT_EQ(ServerIndexNamed(GbkToUtf8(ServerNameForIndex(i))), i);
+    EXPECT_EQ(ServerIndexNamed(GbkToUtf8(ServerValue(i))), i);
   }
 }
 

@@ -72,11 +72,12 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
     return 0;
   }
 
-  const std::string& server = options.positional[0];
-  const int serverIndex = ServerIndexNamed(server);
+  // SERVER in any of its forms: an index, a display name or a server value.
+  const std::string& serverArgument = options.positional[0];
+  const int serverIndex = ServerIndexNamed(serverArgument);
   if (serverIndex == 0) {
-    return UsageError(streams,
-                      Fill(Translate("unknown server '{server}'"), {{"server", Shown(server)}}));
+    return UsageError(
+        streams, Fill(Translate("unknown server '{server}'"), {{"server", Shown(serverArgument)}}));
   }
   std::vector<Text> names;
   if (const auto error = ReadNames(options, streams, names)) return UsageError(streams, *error);

@@ -1,3 +1,5 @@
+// The console edge on POSIX systems: arguments and streams are UTF-8 bytes as they are, and
+// SIGINT and SIGTERM are taken by a thread of their own, which waits for the write under way.
 #include <pthread.h>
 #include <signal.h>
 

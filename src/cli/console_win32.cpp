@@ -1,3 +1,6 @@
+// The console edge on Windows: arguments from the wide command line, a console written and read
+// in UTF-16, files and pipes in binary UTF-8, and Ctrl+C, Ctrl+Break and the console window's
+// close button taken by a control handler that waits for the write under way.
 #include <windows.h>
 // after windows.h, which it needs
 #include <fcntl.h>
@@ -12,7 +15,8 @@
 
 #include "cli/console.h"
 #include "encoding/codepage.h"
-#include "text/owned.h"
+#include "encoding/unicode.h"
+#include "win/files.h"
 
 namespace pelmora {
 namespace {
@@ -34,7 +38,7 @@ bool WriteConsoleText(DWORD which, std::string_view utf8) {
   while (!left.empty()) {
     std::size_t count = std::min(left.size(), kConsolePiece);
     // A surrogate pair goes in one piece.
-    if (count < left.size() && left[count - 1] >= 0xD800 && left[count - 1] <= 0xDBFF) --count;
+    if (count < left.size() && IsHighSurrogate(left[count - 1])) --count;
     DWORD written = 0;
     if (!WriteConsoleW(console, left.data(), static_cast<DWORD>(count), &written, nullptr) ||
         written == 0) {
@@ -115,10 +119,11 @@ std::string ReadStdin() {
 // line holds what the user typed.
 std::vector<std::string> Utf8Arguments(int, char**) {
   int count = 0;
-  const Owned<LPWSTR*, LocalFree> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+  const LocalMemory argvMemory(CommandLineToArgvW(GetCommandLineW(), &count));
+  const auto* const wide = static_cast<LPWSTR*>(argvMemory.get());
   std::vector<std::string> args;
   for (int i = 1; wide && i < count; ++i) {
-    const std::wstring_view arg(wide.get()[i]);
+    const std::wstring_view arg(wide[i]);
     args.push_back(Utf16ToUtf8(
         std::u16string_view(reinterpret_cast<const char16_t*>(arg.data()), arg.size())));
   }

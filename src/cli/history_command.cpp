@@ -91,7 +91,7 @@ std::optional<std::string> WriteRows(PlacedHistory& placed, const HistoryQuery& 
 
 int ShowHistory(int serverIndex, std::vector<std::string> names, const CliOptions& options,
                 const std::string& path, CliStreams& streams) {
-  const ServerLabels server{GbkToUtf8(ServerNameForIndex(serverIndex)),
+  const ServerLabels server{GbkToUtf8(ServerValue(serverIndex)),
                             GbkToUtf8(ServerDisplayName(serverIndex)), serverIndex};
   const auto cannotRead = [&](const std::string& problem) {
     streams.WriteErr(MessageLine(

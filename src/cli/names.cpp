@@ -4,21 +4,17 @@
 #include <string_view>
 
 #include "encoding/codepage.h"
-#include "encoding/codepage_rules.h"
+#include "encoding/unicode.h"
 #include "messages/messages.h"
 #include "query/query_command.h"
 
 namespace pelmora {
 namespace {
 
-using namespace std::string_view_literals;
-
 // What standard input is written in: chosen by its byte order mark; without one, UTF-8 where all
 // of it is UTF-8 and GBK otherwise (the ANSI code page of a Chinese Windows, which Windows
 // PowerShell 5.1's Set-Content and Add-Content, Notepad's "ANSI" and cmd's echo write).
 enum class InputEncoding { kUtf8, kGbk, kUtf16Le, kUtf16Be, kUtf32Le };
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 struct ByteOrderMark {
   std::string_view bytes;
@@ -27,22 +23,11 @@ struct ByteOrderMark {
 };
 // FF FE 00 00 first: the mark of UTF-16LE begins it.
 constexpr ByteOrderMark kByteOrderMarks[] = {
-    {"\xFF\xFE\x00\x00"sv, InputEncoding::kUtf32Le, "UTF-32LE (FF FE 00 00)"},
-    {"\xFF\xFE"sv, InputEncoding::kUtf16Le, "UTF-16LE (FF FE)"},
-    {"\xFE\xFF"sv, InputEncoding::kUtf16Be, "UTF-16BE (FE FF)"},
-    {kUtf8Mark, InputEncoding::kUtf8, "UTF-8 (EF BB BF)"},
+    {kUtf32LeByteOrderMark, InputEncoding::kUtf32Le, "UTF-32LE (FF FE 00 00)"},
+    {kUtf16LeByteOrderMark, InputEncoding::kUtf16Le, "UTF-16LE (FF FE)"},
+    {kUtf16BeByteOrderMark, InputEncoding::kUtf16Be, "UTF-16BE (FE FF)"},
+    {kUtf8ByteOrderMark, InputEncoding::kUtf8, "UTF-8 (EF BB BF)"},
 };
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-    return;
-  }
-  const int trail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-  static constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
-  out += static_cast<char>(kLead[trail] | (c >> (6 * trail)));
-  for (int k = trail - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-}
 
 // Gathers the names of standard input, one a line: a line's final CRs go, a byte order mark at
 // its start goes (an appended file brings its own), and empty lines are skipped.
@@ -53,7 +38,7 @@ class InputLines {
   // A line without its LF, as UTF-8 text, or as bytes that are none (problem says why).
   void Add(std::string_view line, const char* problem = nullptr) {
     ++number_;
-    if (line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+    if (line.starts_with(kUtf8ByteOrderMark)) line.remove_prefix(kUtf8ByteOrderMark.size());
     while (line.ends_with('\r')) line.remove_suffix(1);
     if (!line.empty()) names_.push_back({std::string(line), number_, problem});
   }
@@ -78,7 +63,7 @@ void AddByteLines(std::string_view input, InputEncoding encoding, InputLines& li
       continue;
     }
     // A line that brings its own UTF-8 mark (appended from a UTF-8 file) is UTF-8.
-    if (line.starts_with(kUtf8Mark) && IsUtf8(line)) {
+    if (line.starts_with(kUtf8ByteOrderMark) && IsUtf8(line)) {
       lines.Add(line);
       continue;
     }
@@ -114,10 +99,10 @@ std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding en
   bool broken = false;
   for (std::size_t k = 0; k < units; ++k) {
     char32_t c = unitAt(k * size);
-    if (size == 2 && c >= 0xD800 && c <= 0xDBFF && k + 1 < units) {
+    if (size == 2 && IsHighSurrogate(c) && k + 1 < units) {
       const char32_t low = unitAt((k + 1) * size);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      if (IsLowSurrogate(low)) {
+        c = CharacterOfSurrogates(c, low);
         ++k;
       }
     }
@@ -125,8 +110,8 @@ std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding en
       lines.Add(line, broken ? problem : nullptr);
       line.clear();
       broken = false;
-    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-      AppendUtf8(line, 0xFFFD);
+    } else if (!IsScalarValue(c)) {
+      line += kReplacementUtf8;
       broken = true;
     } else {
       AppendUtf8(line, c);

@@ -45,7 +45,7 @@ std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecor
   // The keys are the history's, which names the same things alike.
   const auto key = [](HistoryColumn column) { return ColumnInfo(column).jsonKey; };
   line.Add(key(HistoryColumn::kName), GbkToUtf8(name))
-      .Add(kServerValueKey, GbkToUtf8(ServerNameForIndex(serverIndex)))
+      .Add(kServerValueKey, GbkToUtf8(ServerValue(serverIndex)))
       .Add(key(HistoryColumn::kServer), GbkToUtf8(ServerDisplayName(serverIndex)))
       .Add(kServerIndexKey, serverIndex)
       .Add("outcome", OutcomeName(r.outcome))

@@ -1,5 +1,6 @@
-// The operations the query command, the server list and the fetch use on the main window's
-// controls. The window implements them; tests and the CLI use stand-ins.
+// The operations the query command and the server list use on the main window's controls, with
+// the pump a running fetch is handed. The window implements them; tests use the controls held in
+// memory (tests/memory_controls.h).
 #pragma once
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 
 #include "encoding/codepage.h"
 #include "encoding/codepage_rules.h"
+#include "encoding/unicode.h"
 #include "text/owned.h"
 
 namespace pelmora {
@@ -91,7 +92,7 @@ std::size_t RejectedUtf16(const unsigned char* p, const unsigned char* end) {
   if (end - p >= 4) {
     const unsigned first = p[0] | (p[1] << 8);
     const unsigned second = p[2] | (p[3] << 8);
-    if (first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF) return 4;
+    if (IsHighSurrogate(first) && IsLowSurrogate(second)) return 4;
   }
   return 2;
 }
@@ -127,7 +128,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-  return Convert<char>(kUtf8, kUtf16, BytesOf(utf16), 2, "\xEF\xBF\xBD", RejectedUtf16);
+  return Convert<char>(kUtf8, kUtf16, BytesOf(utf16), 2, kReplacementUtf8, RejectedUtf16);
 }
 
 Text Utf8ToGbk(std::string_view utf8) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "encoding/codepage.h"
+#include "encoding/unicode.h"
 
 namespace pelmora {
 namespace {
@@ -43,13 +44,6 @@ std::string Utf16ToMultiByte(UINT codePage, DWORD flags, std::u16string_view in)
   return out;
 }
 
-bool IsHighSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // GBK holds no character beyond U+FFFF, and kernel32 would give one '?' for each half of a pair,
 // so every pair becomes a single '?' before the conversion.
 std::u16string OnePlaceholderPerPair(std::u16string_view s) {
@@ -77,7 +71,8 @@ Text Utf16ToGbk(std::u16string_view utf16) {
   // No best-fit mapping: a character GBK lacks becomes '?' rather than a look-alike (such as A
   // for À), the same as the iconv layer gives.
   const DWORD flags = WC_NO_BEST_FIT_CHARS;
-  const bool hasPair = std::any_of(utf16.begin(), utf16.end(), IsHighSurrogate);
+  const bool hasPair =
+      std::any_of(utf16.begin(), utf16.end(), [](char16_t unit) { return IsHighSurrogate(unit); });
   if (!hasPair) return Utf16ToMultiByte(kGbkCodePage, flags, utf16);
   return Utf16ToMultiByte(kGbkCodePage, flags, OnePlaceholderPerPair(utf16));
 }

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "encoding/codepage_rules.h"
+#include "encoding/unicode.h"
 
 namespace pelmora {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 void AppendHexEscape(std::string& out, std::string_view prefix, unsigned char byte,
                      DigitCase letters) {
@@ -52,7 +50,7 @@ std::string Xml(std::string_view utf8, XmlPlace place) {
     if (place == XmlPlace::kAttribute && (c == '"' || c == '\t' || c == '\n' || c == '\r')) {
       out += c == '"' ? "&quot;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;";
     } else if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) {
-      out += kReplacement;
+      out += kReplacementUtf8;
     } else {
       out += c;
     }

@@ -1,4 +1,4 @@
-// Every escaper of the program, one a format, so each is written once and agrees wherever the
+// Each output format's escaper, written once so that it agrees wherever the
 // format is written. The inputs are UTF-8 unless a comment says bytes.
 #pragma once
 

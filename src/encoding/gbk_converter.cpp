@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "encoding/codepage.h"
-#include "encoding/codepage_rules.h"
+#include "encoding/unicode.h"
 
 namespace pelmora {
 namespace {
@@ -34,7 +34,7 @@ inline unsigned ShortSequence(std::string_view s, std::size_t i, std::size_t& le
     const unsigned second = Byte(s, i + 1), third = Byte(s, i + 2);
     if (!IsContinuation(second) || !IsContinuation(third)) return 0;
     const unsigned cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F);
-    if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < 0x800 || IsSurrogate(cp)) return 0;
     length = 3;
     return cp;
   }
@@ -70,10 +70,6 @@ unsigned Form(std::string_view gbk, std::size_t i, std::size_t length) {
 }
 
 }  // namespace
-
-void GbkConverter::FreeDeleter::operator()(std::uint16_t* p) const {
-  std::free(p);
-}
 
 // calloc: a fresh table costs no memory page until a character of that page's range comes along.
 GbkConverter::GbkConverter()

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 #include <string_view>
+
+#include "text/owned.h"
 
 namespace pelmora {
 
@@ -29,13 +31,10 @@ class GbkConverter {
   std::size_t ConvertThroughLayer(std::string_view in, std::size_t at, char* out,
                                   std::size_t& consumed);
 
-  struct FreeDeleter {
-    void operator()(std::uint16_t* p) const;
-  };
   // A form is the GBK a character or a bad byte became: 0 not known yet, 1..0xFF one byte,
   // otherwise lead byte * 256 + trail byte. forms_ holds those of the characters below U+10000
   // by code point, lone_ those of a byte of 0x80 or more that is a bad sequence on its own.
-  std::unique_ptr<std::uint16_t, FreeDeleter> forms_;
+  Owned<std::uint16_t*, std::free> forms_;
   std::array<std::uint16_t, 256> lone_{};
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/text_search.h"
+#include "text/text.h"
 
 namespace pelmora {
 namespace {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/unicode.h"
 #include "history/history_row.h"
 
 namespace pelmora {
@@ -65,7 +66,7 @@ std::string HistoryHeader();
 
 // The file's first bytes: the UTF-8 byte order mark that lets spreadsheet programs read the names
 // as UTF-8.
-inline constexpr std::string_view kHistoryByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kHistoryByteOrderMark = kUtf8ByteOrderMark;
 
 // Where each column is among a record's fields, as a header line names them (in any order, other
 // columns among them).

@@ -10,7 +10,7 @@
 
 #include "history/history_file_platform.h"
 #include "messages/messages.h"
-#include "text/descriptor_posix.h"
+#include "history/descriptor_posix.h"
 
 namespace pelmora {
 

@@ -129,7 +129,7 @@ std::size_t HistoryScanner::TakeLines(std::string_view data, std::uint64_t base,
     std::size_t lastHit = 0;
     std::size_t lastStart = 0;
     while (true) {
-      const std::size_t at = FindBytes(lines, search.key, from);
+      const std::size_t at = FindByteOffset(lines, search.key, from);
       if (at == std::string_view::npos) break;
       if (!search.Holds(lines, at)) {
         from = at + 1;
@@ -166,7 +166,7 @@ void HistoryScanner::HandleLine(std::string_view line, std::uint64_t offset) {
 
 bool HistoryScanner::HoldsNeedle(std::string_view record) const {
   return std::any_of(needles_.begin(), needles_.end(), [&](const std::string& needle) {
-    return FindBytes(record, needle, 0) != std::string_view::npos;
+    return FindByteOffset(record, needle, 0) != std::string_view::npos;
   });
 }
 

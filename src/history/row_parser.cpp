@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "encoding/codepage.h"
-#include "encoding/codepage_rules.h"
+#include "encoding/unicode.h"
 #include "encoding/escaping.h"
 
 namespace pelmora {

@@ -1,8 +1,11 @@
 #include "history_view/chart_ticks.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string>
 
 #include "history/utc_time.h"
 #include "history_view/chart_layout.h"
@@ -11,22 +14,14 @@
 namespace pelmora {
 namespace {
 
-using Wide = __int128;
+// The powers the axis is computed for: those a row may hold, half the 64-bit range either way.
+// Their span fits in 64 bits, and so do the ticks a step beyond either end, so the arithmetic
+// needs no wider type (which MSVC lacks).
+constexpr std::int64_t kLowestAxisPower = std::numeric_limits<std::int64_t>::min() / 2;
+constexpr std::int64_t kHighestAxisPower = std::numeric_limits<std::int64_t>::max() / 2;
 
-std::string WideText(Wide value) {
-  if (value == 0) return "0";
-  const bool negative = value < 0;
-  std::string digits;
-  while (value != 0) {
-    const int digit = static_cast<int>(value % 10);
-    digits.insert(digits.begin(), static_cast<char>('0' + (digit < 0 ? -digit : digit)));
-    value /= 10;
-  }
-  return negative ? "-" + digits : digits;
-}
-
-Wide FloorTo(Wide value, Wide step) {
-  const Wide quotient = value / step;
+std::int64_t FloorTo(std::int64_t value, std::int64_t step) {
+  const std::int64_t quotient = value / step;
   return (value % step != 0 && value < 0 ? quotient - 1 : quotient) * step;
 }
 
@@ -154,34 +149,36 @@ std::string Label(const LocalTime& t, Unit unit) {
 
 PowerTicks PowerTicksOf(std::int64_t lowest, std::int64_t highest) {
   constexpr int kMostDigits = 6;
-  const Wide span = std::max<Wide>(1, static_cast<Wide>(highest) - lowest);
+  lowest = std::clamp(lowest, kLowestAxisPower, kHighestAxisPower);
+  highest = std::clamp(highest, kLowestAxisPower, kHighestAxisPower);
+  const std::int64_t span = std::max<std::int64_t>(1, highest - lowest);
   const long double rough = static_cast<long double>(span) / chart::kPowerTicks;
-  Wide magnitude = 1;
+  std::int64_t magnitude = 1;
   int magnitudeDigits = 0;
   while (static_cast<long double>(magnitude) * 10 <= rough) {
     magnitude *= 10;
     ++magnitudeDigits;
   }
-  Wide step = magnitude;
+  std::int64_t step = magnitude;
   for (const int factor : {1, 2, 5, 10}) {
     step = factor * magnitude;
     if (static_cast<long double>(step) >= rough) break;
   }
-  Wide first = FloorTo(lowest, step);
-  Wide last = -FloorTo(-static_cast<Wide>(highest), step);
+  std::int64_t first = FloorTo(lowest, step);
+  std::int64_t last = -FloorTo(-highest, step);
   if (first == last) {
     first -= step;
     last += step;
   }
   // Every tick is a whole multiple of the magnitude, so dividing by no more than it is exact.
-  const Wide widest = std::max(first < 0 ? -first : first, last < 0 ? -last : last);
-  const int digits = static_cast<int>(WideText(widest).size());
+  const std::int64_t widest = std::max(first < 0 ? -first : first, last < 0 ? -last : last);
+  const int digits = static_cast<int>(std::to_string(widest).size());
   PowerTicks result;
   result.exponent = std::min(magnitudeDigits, std::max(0, digits - kMostDigits)) / 3 * 3;
-  Wide scale = 1;
+  std::int64_t scale = 1;
   for (int k = 0; k < result.exponent; ++k) scale *= 10;
-  for (Wide tick = first; tick <= last; tick += step) {
-    result.ticks.push_back({static_cast<long double>(tick), WideText(tick / scale)});
+  for (std::int64_t tick = first; tick <= last; tick += step) {
+    result.ticks.push_back({static_cast<long double>(tick), std::to_string(tick / scale)});
   }
   return result;
 }

@@ -22,7 +22,8 @@ struct PowerTicks {
 };
 
 // About five ticks covering lowest..highest, the first at or below it and the last at or above;
-// at least two.
+// at least two. A power beyond half the 64-bit range either way, which no row holds, counts as
+// that end of it.
 PowerTicks PowerTicksOf(std::int64_t lowest, std::int64_t highest);
 
 struct TimeTick {

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "encoding/unicode.h"
+
 namespace pelmora {
 namespace {
 
@@ -34,13 +36,8 @@ bool IsWide(char32_t c) {
 
 // The character at utf8[i]: its length in bytes and its columns.
 std::pair<std::size_t, int> CharacterAt(std::string_view utf8, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(utf8[i]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-    c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-  }
-  return {std::min(length, utf8.size() - i), IsWide(c) ? 2 : 1};
+  const Utf8Character c = DecodeUtf8(utf8, i);
+  return {c.length, IsWide(c.value) ? 2 : 1};
 }
 
 }  // namespace

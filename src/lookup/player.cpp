@@ -98,16 +98,13 @@ PlayerRecord RecordFromPage(std::string_view page, bool noBody, bool cutShort, i
 
 Text PlayerPageUrl(std::string_view host, int serverIndex, std::string_view name) {
   return ConcatText({"Http://", host, "/playerDetail.php?serverName=",
-                     UrlEncode(ServerNameForIndex(serverIndex)), "&playerName=", UrlEncode(name)});
+                     UrlEncode(ServerValue(serverIndex)), "&playerName=", UrlEncode(name)});
 }
 
-PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly) {
-  // Decoded where it lies, without a copy; PercentDecode stops at the first zero byte, as
-  // BytesToText would cut the body.
-  const std::string_view body(reinterpret_cast<const char*>(fetched.body.data()),
-                              fetched.body.size());
-  const Text page = PercentDecode(body);
-  return RecordFromPage(page, fetched.body.empty(), fetched.incomplete, powerOnly);
+PlayerRecord ReadFetchedPage(int powerOnly, const PageFetch& fetch) {
+  DecodingSink page;
+  const FetchResult fetched = fetch(page);
+  return RecordFromPage(page.Page(fetched.body), !page.SawBytes(), fetched.incomplete, powerOnly);
 }
 
 PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, const Pump& pump,
@@ -117,9 +114,8 @@ PlayerRecord QueryPlayer(int serverIndex, std::string_view name, int powerOnly, 
 
 PlayerRecord LookUpPage(std::string_view url, int powerOnly, const Pump& pump,
                         const FetchLimits& limits) {
-  DecodingSink page;
-  const FetchResult fetched = FetchUrl(url, pump, page, limits);
-  return RecordFromPage(page.Page(fetched.body), !page.SawBytes(), fetched.incomplete, powerOnly);
+  return ReadFetchedPage(powerOnly,
+                         [&](BodySink& sink) { return FetchUrl(url, pump, sink, limits); });
 }
 
 }  // namespace pelmora

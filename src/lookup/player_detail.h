@@ -1,14 +1,20 @@
-// The page-to-record step of a lookup on its own, for a body already fetched: what the tests, the
-// fuzz harness and the benchmarks read pages with. The programs look players up through
-// QueryPlayer (player.h), which fetches and reads in one pass.
+// The lookup's reading of a page, apart from the fetch that brings it: LookUpPage runs it over
+// FetchUrl, and the tests, the fuzz harness and the benchmarks over bodies of their own, so that
+// all of them decode a page as the programs do.
 #pragma once
+
+#include <functional>
 
 #include "lookup/player.h"
 #include "net/fetch.h"
 
 namespace pelmora {
 
-// The page-to-record step of a lookup for a body fetched whole: decode it and read every field.
-PlayerRecord ReadPlayerRecord(const FetchResult& fetched, int powerOnly);
+// A fetch of a page into the sink it is handed: FetchUrl(url, pump, sink, limits), say.
+using PageFetch = std::function<FetchResult(BodySink& sink)>;
+
+// Runs the fetch with the sink that decodes the body as it arrives, in the fetch's own buffer,
+// then reads every field of the decoded page.
+PlayerRecord ReadFetchedPage(int powerOnly, const PageFetch& fetch);
 
 }  // namespace pelmora

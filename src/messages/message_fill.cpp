@@ -1,3 +1,5 @@
+// Fill (messages.h): a message's named places filled in, the same on both platforms, whichever
+// catalog translated the message.
 #include <algorithm>
 
 #include "messages/messages.h"

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "encoding/escaping.h"
 #include "net/fetch.h"
 #include "net/fetch_curl_receiver.h"
 #include "net/fetch_detail.h"
 #include "net/url.h"
-#include "text/hex_digit.h"
 #include "text/owned.h"
 
 namespace pelmora {
@@ -59,9 +59,8 @@ std::string ParsableUrl(std::string_view authority, std::string_view target) {
   for (char c : target) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || b >= 0x7F) {
-      url += '%';
-      url += HexDigit(b >> 4);
-      url += HexDigit(b);
+      char escaped[3];
+      url.append(escaped, WritePercentEscape(escaped, b));
     } else {
       url += c;
     }

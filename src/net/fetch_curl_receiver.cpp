@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/owned.h"
+#include "text/text.h"
 
 namespace pelmora {
 namespace {
@@ -43,12 +44,8 @@ bool IsFollowedStatus(long status) {
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char p, char c) { return p == FoldAscii(c); });
 }
 
 std::string_view Trimmed(std::string_view text) {

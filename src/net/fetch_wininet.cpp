@@ -71,7 +71,17 @@ class RequestHandles {
  public:
   explicit RequestHandles(StepObserver observeStep) : observeStep_(std::move(observeStep)) {}
   RequestHandles(RequestHandles&&) = default;
-  RequestHandles& operator=(RequestHandles&&) = delete;
+  // The handles held are closed first, as the destructor closes them.
+  RequestHandles& operator=(RequestHandles&& other) noexcept {
+    if (this != &other) {
+      Close();
+      root = std::move(other.root);
+      connection = std::move(other.connection);
+      request = std::move(other.request);
+      observeStep_ = std::move(other.observeStep_);
+    }
+    return *this;
+  }
   ~RequestHandles() { Close(); }
 
   void Close() {

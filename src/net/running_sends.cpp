@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace pelmora {
 namespace {
@@ -26,8 +27,14 @@ SendThreadRegistration::~SendThreadRegistration() {
 }
 
 SendThreadRegistration::SendThreadRegistration(SendThreadRegistration&& other) noexcept
-    : counted_(other.counted_) {
-  other.counted_ = false;
+    : counted_(std::exchange(other.counted_, false)) {}
+
+SendThreadRegistration& SendThreadRegistration::operator=(SendThreadRegistration&& other) noexcept {
+  if (this != &other) {
+    if (counted_) --sendThreadsRunning;
+    counted_ = std::exchange(other.counted_, false);
+  }
+  return *this;
 }
 
 void EndNowIfSendThreadsStarted(int exitCode) {

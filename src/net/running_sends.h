@@ -17,7 +17,7 @@ class SendThreadRegistration {
   SendThreadRegistration();
   ~SendThreadRegistration();
   SendThreadRegistration(SendThreadRegistration&& other) noexcept;
-  SendThreadRegistration& operator=(SendThreadRegistration&&) = delete;
+  SendThreadRegistration& operator=(SendThreadRegistration&& other) noexcept;
   SendThreadRegistration(const SendThreadRegistration&) = delete;
   SendThreadRegistration& operator=(const SendThreadRegistration&) = delete;
 

@@ -1,3 +1,5 @@
+// The end at once on POSIX systems, where no send thread is ever left (the fetch sends on the
+// calling thread).
 #include <cstdlib>
 
 #include "net/running_sends.h"

@@ -1,3 +1,5 @@
+// The end at once on Windows, where a WinINet send given up at the deadline may still run on a
+// thread of its own.
 #include <windows.h>
 
 #include <cstdlib>

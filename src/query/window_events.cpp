@@ -1,7 +1,7 @@
 #include "query/window_events.h"
 
 #include "query/query_command.h"
-#include "servers/server_list.h"
+#include "query/server_list.h"
 
 namespace pelmora {
 

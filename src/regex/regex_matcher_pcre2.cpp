@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "encoding/codepage.h"
+#include "encoding/unicode.h"
 #include "regex/match_table.h"
 #include "regex/regex_matcher.h"
 #include "text/owned.h"
@@ -21,10 +22,6 @@ using CompileContextPtr = Owned<pcre2_compile_context*, pcre2_compile_context_fr
 
 PCRE2_SPTR Units(std::u16string_view s) {
   return reinterpret_cast<PCRE2_SPTR>(s.data());
-}
-
-bool IsLowSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 }  // namespace

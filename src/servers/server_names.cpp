@@ -29,13 +29,13 @@ const GbkColumn& Values() {
 }
 
 const GbkColumn& DisplayNames() {
-  static const GbkColumn kNames = ColumnInGbk(&Server::displayName);
-  return kNames;
+  static const GbkColumn kDisplayNames = ColumnInGbk(&Server::displayName);
+  return kDisplayNames;
 }
 
 }  // namespace
 
-Text ServerNameForIndex(int serverIndex) {
+Text ServerValue(int serverIndex) {
   return Item(Values(), serverIndex);
 }
 

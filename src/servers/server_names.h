@@ -8,10 +8,12 @@
 
 namespace pelmora {
 
-// The server value of a 1-based server index, in GBK; empty outside 1..kServerCount.
-Text ServerNameForIndex(int serverIndex);
+// The server value of a 1-based server index, what the profile service knows the server by, in
+// GBK: 1 -> 电信一. Empty outside 1..kServerCount.
+Text ServerValue(int serverIndex);
 
-// The display name of a 1-based server index, in GBK; empty outside 1..kServerCount.
+// The display name of a 1-based server index, what the server box shows, in GBK: 1 -> 艾欧尼亚.
+// Empty outside 1..kServerCount.
 Text ServerDisplayName(int serverIndex);
 
 // The server index a person's UTF-8 text names: 1..24 in digits (leading zeros allowed), a

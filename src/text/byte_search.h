@@ -11,7 +11,7 @@ namespace pelmora {
 // The offset of the first `needle` (not empty) in `data` at or after `from`: the C library's
 // memmem where there is one, which outruns a portable search, a Boyer-Moore-Horspool search
 // elsewhere. "abcabc", "bc", 2 -> 4.
-std::size_t FindBytes(std::string_view data, std::string_view needle, std::size_t from);
+std::size_t FindByteOffset(std::string_view data, std::string_view needle, std::size_t from);
 
 // The offset of the last `byte` in data[low, high), or npos. "a\nb\nc", '\n', 0, 4 -> 3.
 inline std::size_t FindLastByte(std::string_view data, char byte, std::size_t low,

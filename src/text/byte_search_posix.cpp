@@ -4,7 +4,7 @@
 
 namespace pelmora {
 
-std::size_t FindBytes(std::string_view data, std::string_view needle, std::size_t from) {
+std::size_t FindByteOffset(std::string_view data, std::string_view needle, std::size_t from) {
   if (from >= data.size()) return std::string_view::npos;
   const void* hit = ::memmem(data.data() + from, data.size() - from, needle.data(), needle.size());
   return hit == nullptr ? std::string_view::npos

@@ -25,6 +25,12 @@ using TextList = std::vector<Text>;
 // How a search or comparison of our own treats ASCII letters (the only letters with a case here).
 enum class LetterCase { kExact, kIgnore };
 
+// An ASCII capital as its small letter; every other byte as it is: the one case fold of the
+// program, which never folds a byte of a two-byte character or of UTF-8.
+constexpr char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // --- Text -----------------------------------------------------------------------------------
 
 int TextLength(std::string_view t);
@@ -93,8 +99,8 @@ Text HexText(std::uint32_t v);              // as "%X"
 int BytesLength(const Bytes& b);
 Bytes BytesLeft(const Bytes& b, int n);
 Bytes BytesRight(const Bytes& b, int n);
-// Position of the first exact occurrence of pattern, stepping byte by byte; -1 when there is
-// none or the pattern is empty.
+// The 1-based position of the first exact occurrence of pattern, stepping byte by byte; -1 when
+// there is none or the pattern is empty (FindByteOffset in byte_search.h is the 0-based search).
 int FindBytes(const Bytes& b, const Bytes& pattern);
 int ByteAt(const Bytes& b, int i);  // 0..255; i must lie in 1..BytesLength(b)
 // The little-endian 32-bit value of the first four bytes; missing high bytes count as 0.

@@ -23,11 +23,6 @@ inline std::size_t CharLength(std::string_view t, std::size_t i) {
   return IsHigh(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
 }
 
-// An ASCII capital as its small letter; every other byte as it is.
-inline char FoldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 class CharacterSearch {
  public:
   // needle must not be empty. Both views must outlive the search.

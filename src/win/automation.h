@@ -14,7 +14,14 @@ class Variant {
   Variant() { VariantInit(&v_); }
   ~Variant() { VariantClear(&v_); }
   Variant(Variant&& other) noexcept : v_(other.v_) { VariantInit(&other.v_); }
-  Variant& operator=(Variant&&) = delete;
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other) {
+      VariantClear(&v_);
+      v_ = other.v_;
+      VariantInit(&other.v_);
+    }
+    return *this;
+  }
   Variant(const Variant&) = delete;
   Variant& operator=(const Variant&) = delete;
 

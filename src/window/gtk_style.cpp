@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "controls/window_layout.h"
-#include "window/scaled_layout.h"
+#include "window/scaled_layout_gtk.h"
 
 namespace pelmora {
 

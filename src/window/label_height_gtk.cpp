@@ -4,7 +4,7 @@
 
 #include "window/gobject_ptr.h"
 #include "window/gtk_style.h"
-#include "window/scaled_layout.h"
+#include "window/scaled_layout_gtk.h"
 
 namespace pelmora {
 

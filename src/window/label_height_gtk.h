@@ -1,6 +1,6 @@
 // The GTK window's report label as it grows: how tall it must be for a text, measured with Pango
 // as the label lays it out, and the places that grow with it, at the desktop's text scale
-// (scaled_layout.h).
+// (scaled_layout_gtk.h).
 #pragma once
 
 #include <gtk/gtk.h>

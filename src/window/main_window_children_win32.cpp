@@ -12,7 +12,7 @@
 #include "query/window_events.h"
 #include "window/main_window_win32.h"
 #include "window/main_window_win32_shared.h"
-#include "window/window_fonts.h"
+#include "window/window_fonts_win32.h"
 
 namespace pelmora {
 

@@ -1,3 +1,6 @@
+// The GTK 4 window, the native part behind main_window.h: it builds the window and the controls
+// of the layout table, connects their signals to the query folder's handlers, follows the
+// desktop's text scale and device scale, and lets go of the controls once the window is gone.
 #include "window/main_window_gtk.h"
 
 #include <algorithm>
@@ -14,7 +17,7 @@
 #include "window/control_widgets_gtk.h"
 #include "window/gtk_style.h"
 #include "window/label_height_gtk.h"
-#include "window/scaled_layout.h"
+#include "window/scaled_layout_gtk.h"
 #include "window/window_art.h"
 #include "window/window_picture_gtk.h"
 

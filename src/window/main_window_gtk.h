@@ -14,7 +14,7 @@
 #include "controls/window_layout.h"
 #include "window/gobject_ptr.h"
 #include "window/main_window.h"
-#include "window/scaled_layout.h"
+#include "window/scaled_layout_gtk.h"
 
 namespace pelmora {
 

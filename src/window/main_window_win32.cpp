@@ -11,7 +11,7 @@
 #include "net/fetch.h"
 #include "query/query_command.h"
 #include "query/window_events.h"
-#include "window/background_picture.h"
+#include "window/background_picture_win32.h"
 #include "window/main_window_win32_shared.h"
 #include "window/res/resource_ids.h"
 

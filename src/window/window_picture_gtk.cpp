@@ -1,20 +1,24 @@
 #include "window/window_picture_gtk.h"
 
+#include "text/owned.h"
+
 namespace pelmora {
+namespace {
+
+using BytesPtr = Owned<GBytes*, g_bytes_unref>;
+
+}  // namespace
 
 GObjectPtr<GdkTexture> TextureOf(const unsigned char* data, std::size_t size) {
-  GBytes* bytes = g_bytes_new_static(data, size);
-  GdkTexture* texture = gdk_texture_new_from_bytes(bytes, nullptr);
-  g_bytes_unref(bytes);
-  return GObjectPtr<GdkTexture>(texture);
+  const BytesPtr bytes(g_bytes_new_static(data, size));
+  return GObjectPtr<GdkTexture>(gdk_texture_new_from_bytes(bytes.get(), nullptr));
 }
 
 GObjectPtr<GdkTexture> TextureOf(const ArtPixels& art) {
-  GBytes* bytes = g_bytes_new_static(art.pixels, art.stride * static_cast<std::size_t>(art.height));
-  GdkTexture* texture =
-      gdk_memory_texture_new(art.width, art.height, art.format, bytes, art.stride);
-  g_bytes_unref(bytes);
-  return GObjectPtr<GdkTexture>(texture);
+  const BytesPtr bytes(
+      g_bytes_new_static(art.pixels, art.stride * static_cast<std::size_t>(art.height)));
+  return GObjectPtr<GdkTexture>(
+      gdk_memory_texture_new(art.width, art.height, art.format, bytes.get(), art.stride));
 }
 
 GtkWidget* NewPicture(GdkTexture* picture) {

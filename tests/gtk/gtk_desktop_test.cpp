@@ -23,7 +23,7 @@
 #include "window/after_first_frame_gtk.h"
 #include "window/label_height_gtk.h"
 #include "window/main_window_gtk.h"
-#include "window/scaled_layout.h"
+#include "window/scaled_layout_gtk.h"
 #include "window/window_art.h"
 #include "window/window_picture_gtk.h"
 

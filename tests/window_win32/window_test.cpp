@@ -33,7 +33,7 @@
 #include "query/report.h"
 #include "win/com.h"
 #include "win/handles.h"
-#include "window/font_fallback.h"
+#include "window/font_fallback_win32.h"
 #include "window/main_window_win32.h"
 #include "window_scenarios.h"
 

@@ -1,4 +1,4 @@
-#include "window/background_picture.h"
+#include "window/background_picture_win32.h"
 
 #include <wincodec.h>
 

@@ -1,4 +1,4 @@
-#include "window/window_fonts.h"
+#include "window/window_fonts_win32.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 #include "encoding/codepage.h"
 #include "query/report.h"
 #include "win/wide_text.h"
-#include "window/font_fallback.h"
+#include "window/font_fallback_win32.h"
 
 namespace pelmora {
 

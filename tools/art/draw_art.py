@@ -2,11 +2,11 @@
 """Draws the main window's background picture and the program icon.
 
 Writes background.jpg (501 x 559), background@2x.jpg (the same art drawn at twice the size, for
-the GTK window at a scale of 2) and pelmora.ico (one 48 x 48 32-bit image) beside this script.
-The window stretches the background over its client area, which is about 361 x 251 pixels, so
-the picture is composed at that shape and then resized to 501 x 559: after the stretch every
-circle is round again. Needs Pillow (Debian: python3-pil). The outputs are committed; run this
-only to change them.
+the GTK window at a scale of 2) and pelmora.ico (one 48 x 48 32-bit image) into src/window/res,
+where the window's build takes them. The window stretches the background over its client area,
+which is about 361 x 251 pixels, so the picture is composed at that shape and then resized to
+501 x 559: after the stretch every circle is round again. Needs Pillow (Debian: python3-pil). The
+outputs are committed; run this only to change them.
 """
 
 import math
@@ -16,7 +16,7 @@ from pathlib import Path
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-HERE = Path(__file__).resolve().parent
+RES = Path(__file__).resolve().parents[2] / "src" / "window" / "res"
 
 CLIENT_W, CLIENT_H = 361, 251  # what the window shows
 SCALE = 3  # compose at three times the client size, then shrink, for smooth edges
@@ -222,9 +222,9 @@ def write_ico(img, path):
 
 
 def main():
-    background().save(HERE / "background.jpg", quality=90, optimize=True)
-    background(2).save(HERE / "background@2x.jpg", quality=90, optimize=True)
-    write_ico(icon_image(), HERE / "pelmora.ico")
+    background().save(RES / "background.jpg", quality=90, optimize=True)
+    background(2).save(RES / "background@2x.jpg", quality=90, optimize=True)
+    write_ico(icon_image(), RES / "pelmora.ico")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-// The built-in list of the 24 servers and the filling of the server box from it.
+// The option list of the 24 servers and the filling of the server box from it, with the
+// regular-expression component as the described handler does.
 #pragma once
 
 #include <string_view>

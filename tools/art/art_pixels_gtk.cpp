@@ -1,6 +1,7 @@
-// pelmora_art_pixels: a build step of the GTK program. Decodes one picture of res/ into the pixels
-// GTK would make of it at run time, and writes them as a C++ source defining one ArtPixels
-// (window/window_art.h), so that the window shows its picture without decoding it at start.
+// pelmora_art_pixels: a build step of the GTK program. Decodes one picture of src/window/res into
+// the pixels GTK would make of it at run time, and writes them as a C++ source defining one
+// ArtPixels (window/window_art.h), so that the window shows its picture without decoding it at
+// start.
 //   pelmora_art_pixels INPUT OUTPUT.cpp NAME
 // The decoder is GTK's own, picked as gdk_texture_new_from_bytes picks it: GTK's loader for a JPEG
 // (pixels as it stores them, three bytes each), gdk-pixbuf for anything else (a pixbuf's bytes,
@@ -12,7 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "text/owned.h"
+
 namespace {
+
+using pelmora::Owned;
+using ErrorPtr = Owned<GError*, g_error_free>;
+using TexturePtr = Owned<GdkTexture*, g_object_unref>;
+using PixbufPtr = Owned<GdkPixbuf*, g_object_unref>;
+using FilePtr = Owned<std::FILE*, std::fclose>;
+using GlibText = Owned<gchar*, g_free>;
 
 struct Pixels {
   std::vector<unsigned char> bytes;  // rows of width * bytes a pixel, no padding
@@ -29,18 +39,17 @@ bool IsJpeg(const std::vector<unsigned char>& file) {
 // GTK's JPEG loader gives an opaque texture of three bytes a pixel; its download adds an alpha of
 // 255 (premultiplying by it changes nothing), which is dropped again here.
 bool FromTexture(const char* path, Pixels& out) {
-  GError* error = nullptr;
-  GdkTexture* texture = gdk_texture_new_from_filename(path, &error);
-  if (texture == nullptr) {
+  GError* failure = nullptr;
+  const TexturePtr texture(gdk_texture_new_from_filename(path, &failure));
+  const ErrorPtr error(failure);
+  if (!texture) {
     std::fprintf(stderr, "pelmora_art_pixels: %s: %s\n", path, error->message);
-    g_error_free(error);
     return false;
   }
-  out.width = gdk_texture_get_width(texture);
-  out.height = gdk_texture_get_height(texture);
+  out.width = gdk_texture_get_width(texture.get());
+  out.height = gdk_texture_get_height(texture.get());
   std::vector<unsigned char> argb(static_cast<std::size_t>(out.width) * out.height * 4);
-  gdk_texture_download(texture, argb.data(), static_cast<gsize>(out.width) * 4);
-  g_object_unref(texture);
+  gdk_texture_download(texture.get(), argb.data(), static_cast<gsize>(out.width) * 4);
   out.format = "GDK_MEMORY_R8G8B8";
   out.pixelBytes = 3;
   out.bytes.reserve(argb.size() / 4 * 3);
@@ -56,26 +65,25 @@ bool FromTexture(const char* path, Pixels& out) {
 }
 
 bool FromPixbuf(const char* path, Pixels& out) {
-  GError* error = nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path, &error);
-  if (pixbuf == nullptr) {
+  GError* failure = nullptr;
+  const PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path, &failure));
+  const ErrorPtr error(failure);
+  if (!pixbuf) {
     std::fprintf(stderr, "pelmora_art_pixels: %s: %s\n", path, error->message);
-    g_error_free(error);
     return false;
   }
-  out.width = gdk_pixbuf_get_width(pixbuf);
-  out.height = gdk_pixbuf_get_height(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  out.width = gdk_pixbuf_get_width(pixbuf.get());
+  out.height = gdk_pixbuf_get_height(pixbuf.get());
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf.get());
   out.format = alpha ? "GDK_MEMORY_R8G8B8A8" : "GDK_MEMORY_R8G8B8";
   out.pixelBytes = alpha ? 4 : 3;
-  const guchar* rows = gdk_pixbuf_read_pixels(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* rows = gdk_pixbuf_read_pixels(pixbuf.get());
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
   for (int y = 0; y < out.height; ++y) {
     const guchar* row = rows + static_cast<std::size_t>(y) * stride;
     out.bytes.insert(out.bytes.end(), row,
                      row + static_cast<std::size_t>(out.width) * out.pixelBytes);
   }
-  g_object_unref(pixbuf);
   return true;
 }
 
@@ -98,13 +106,14 @@ bool Write(const Pixels& pixels, const char* input, const char* output, const ch
           std::to_string(pixels.width * pixels.pixelBytes) + ", " + pixels.format + "};\n\n";
   text += "}  // namespace pelmora\n";
   const std::string temporary = std::string(output) + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
+  FilePtr file(std::fopen(temporary.c_str(), "wb"));
+  if (!file) {
     std::perror(temporary.c_str());
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), output) != 0) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  // Closed here rather than by the owner: a close that fails loses what was written.
+  if (std::fclose(file.release()) != 0 || !written || std::rename(temporary.c_str(), output) != 0) {
     std::perror(output);
     return false;
   }
@@ -118,15 +127,16 @@ int main(int argc, char** argv) {
     std::fputs("usage: pelmora_art_pixels INPUT OUTPUT.cpp NAME\n", stderr);
     return 2;
   }
-  gchar* contents = nullptr;
+  gchar* read = nullptr;
   gsize length = 0;
-  if (!g_file_get_contents(argv[1], &contents, &length, nullptr)) {
+  const bool opened = g_file_get_contents(argv[1], &read, &length, nullptr);
+  const GlibText contents(read);
+  if (!opened) {
     std::fprintf(stderr, "pelmora_art_pixels: cannot read %s\n", argv[1]);
     return 1;
   }
-  const std::vector<unsigned char> file(contents, contents + length);
-  g_free(contents);
+  const std::vector<unsigned char> file(contents.get(), contents.get() + length);
   Pixels pixels;
-  const bool read = IsJpeg(file) ? FromTexture(argv[1], pixels) : FromPixbuf(argv[1], pixels);
-  return read && Write(pixels, argv[1], argv[2], argv[3]) ? 0 : 1;
+  const bool decoded = IsJpeg(file) ? FromTexture(argv[1], pixels) : FromPixbuf(argv[1], pixels);
+  return decoded && Write(pixels, argv[1], argv[2], argv[3]) ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "window/font_fallback.h"
+#include "window/font_fallback_win32.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // The window's two fonts as controls/window_layout.h asks for them, each in a face that can draw
-// what its controls show (font_fallback.h): the label's font, which must also fit the longest
+// what its controls show (font_fallback_win32.h): the label's font, which must also fit the longest
 // reports within the label, and the font of every other control. Windows only.
 #pragma once
 

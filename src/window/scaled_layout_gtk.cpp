@@ -1,4 +1,4 @@
-#include "window/scaled_layout.h"
+#include "window/scaled_layout_gtk.h"
 
 #include <algorithm>
 #include <cctype>

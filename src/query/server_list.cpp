@@ -1,4 +1,4 @@
-#include "servers/server_list.h"
+#include "query/server_list.h"
 
 #include "encoding/codepage.h"
 #include "regex/extract.h"
