@@ -349,6 +349,30 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"-"}, Utf16Le(std::u16string(u"a\0b\nc", 5)), {}, "on line 1 of standard input"},
       {{"-"}, Utf16Le(u"a\r\nb") + "c", {}, "ends in half a character, on line 2"},
       {{"-"}, "\xFF\xFE\x61", {}, "ends in half a character, on line 1"},
+      // The characters beside the refused ones: space (after U+001F) and tilde (before U+007F).
+      {{"-"}, " ~a b~\n", {" ~a b~"}, ""},
+      // A surrogate pair at each end of the ranges is one character (U+10000, U+10FFFF), which
+      // GBK cannot hold; a low surrogate first, or a high one alone, is no character.
+      {{"-"},
+       Utf16Le(u"\xD800\xDC00"),
+       {},
+       "the name '\U00010000' on line 1 of standard input has characters GBK cannot hold"},
+      {{"-"},
+       Utf16Le(u"\xDBFF\xDFFF"),
+       {},
+       "the name '\U0010FFFF' on line 1 of standard input has characters GBK cannot hold"},
+      {{"-"},
+       Utf16Le(u"\xDC00\xD800"),
+       {},
+       "the name '\uFFFD\uFFFD' on line 1 of standard input is not valid UTF-16"},
+      {{"-"},
+       Utf16Le(u"\xDBFF"),
+       {},
+       "the name '\uFFFD' on line 1 of standard input is not valid UTF-16"},
+      {{"-"},
+       Utf32Le(std::u32string{0x10FFFF}),
+       {},
+       "the name '\U0010FFFF' on line 1 of standard input has characters GBK cannot hold"},
   };
   for (const auto& c : cases) ExpectNames(c.names, c.input, c.looked, c.error);
 }
@@ -437,6 +461,10 @@ TEST(Cli, NamesWithControlCharactersAreRefusedInEveryMode) {
       {{"\x7F"}, "", "the name '\\x7F' has a control character"},
       {{"a\r"}, "", "the name 'a\\x0D' has a control character"},
       {{std::string("a\0", 2)}, "", "the name 'a\\x00' has a control character"},
+      {{"a\x1F"
+        "b"},
+       "",
+       "the name 'a\\x1Fb' has a control character"},  // the last below space
       {{"-"},
        "Quillfen\na\x1B[31mb\n",
        "the name 'a\\x1B[31mb' on line 2 of standard input has a control character"},

@@ -65,6 +65,28 @@ TEST(Escaping, XmlCsvAndShownBytes) {
   EXPECT_EQ(std::string(escape, 3), "%2F");
 }
 
+// XML text and attributes at the edges of the replaced bytes: U+001F and DEL become U+FFFD;
+// space, tilde and U+0080 pass; TAB, LF and CR pass in text and are references in attributes.
+TEST(Escaping, XmlControlCharacters) {
+  const struct {
+    std::string text;
+    const char* xmlText;
+    const char* xmlAttribute;
+  } cases[] = {
+      {std::string("a\0z", 3), "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz"},
+      {"a\x1Fz", "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz"},
+      {"a z~", "a z~", "a z~"},
+      {"a\x7Fz", "a\xEF\xBF\xBDz", "a\xEF\xBF\xBDz"},
+      {"a\xC2\x80z", "a\xC2\x80z", "a\xC2\x80z"},
+      {"\t\n\r", "\t\n\r", "&#9;&#10;&#13;"},
+      {"\"'", "\"'", "&quot;'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlText(c.text), c.xmlText) << testing::PrintToString(c.text);
+    EXPECT_EQ(XmlAttribute(c.text), c.xmlAttribute) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(Escaping, JsonLine) {
   std::string out = "before\n";
   JsonLine(out)

@@ -466,26 +466,34 @@ TEST_F(HistoryCliTest, BothJsonOutputsNameTheServerAlike) {
   }
 }
 
+// The four-digit powers --history --json shows of Quillfen's rows with these limits, each
+// followed by a space.
+std::string JsonPowers(const std::string& history, const std::vector<std::string>& limits) {
+  std::vector<std::string> args = {"--history", "--json", "--history-file", history};
+  args.insert(args.end(), limits.begin(), limits.end());
+  args.insert(args.end(), {"1", "Quillfen"});
+  const CliRun run = Cli(args);
+  std::string found;
+  for (std::size_t at = run.output.out.find("\"power\":"); at != std::string::npos;
+       at = run.output.out.find("\"power\":", at + 1)) {
+    found += run.output.out.substr(at + 8, 4) + " ";
+  }
+  return found;
+}
+
 // --last, --since and --until limit every output; dates are local.
 TEST_F(HistoryCliTest, Limits) {
   Write(history, kFixture);
-  const auto powers = [&](std::vector<std::string> limits) {
-    std::vector<std::string> args = {"--history", "--json", "--history-file", history};
-    args.insert(args.end(), limits.begin(), limits.end());
-    args.insert(args.end(), {"1", "Quillfen"});
-    const CliRun run = Cli(args);
-    std::string found;
-    for (std::size_t at = run.output.out.find("\"power\":"); at != std::string::npos;
-         at = run.output.out.find("\"power\":", at + 1)) {
-      found += run.output.out.substr(at + 8, 4) + " ";
-    }
-    return found;
+  const auto powers = [&](const std::vector<std::string>& limits) {
+    return JsonPowers(history, limits);
   };
   const std::string day1 = LocalMinuteText(1796112000).substr(0, 10);
   const std::string day2 = LocalMinuteText(1796198400).substr(0, 10);
   EXPECT_EQ(powers({}), "1368 1380 1377 ");
   EXPECT_EQ(powers({"--last", "2"}), "1380 1377 ");
   EXPECT_EQ(powers({"--last", "9"}), "1368 1380 1377 ");
+  EXPECT_EQ(powers({"--last", "3"}), "1368 1380 1377 ");
+  EXPECT_EQ(powers({"--last", "1"}), "1377 ");
   EXPECT_EQ(powers({"--since", day2}), "1380 1377 ");
   EXPECT_EQ(powers({"--until", day1}), "1368 ");
   EXPECT_EQ(powers({"--since", day2, "--until", day2, "--last", "1"}), "1380 ");
@@ -493,6 +501,22 @@ TEST_F(HistoryCliTest, Limits) {
             2);
   EXPECT_EQ(Cli({"--history", "--history-file", history, "--last", "0", "1", "a"}).status, 2);
   EXPECT_EQ(Cli({"--record", "--last", "2", "1", "a"}).status, 2);
+}
+
+// --since DATE starts at that day's local midnight and --until DATE ends at the next one: a row
+// at that midnight is the later day's, a row a second before it the earlier day's.
+TEST_F(HistoryCliTest, LimitsAtLocalMidnight) {
+  const std::int64_t midnight = FromLocalTime({2026, 12, 2, 0, 0, 0, 0});
+  Write(history, kHead + UtcTimeText(midnight - 1) + ",艾欧尼亚,Quillfen,1111,,,,,,\r\n" +
+                     UtcTimeText(midnight) + ",艾欧尼亚,Quillfen,2222,,,,,,\r\n");
+  const auto powers = [&](const std::vector<std::string>& limits) {
+    return JsonPowers(history, limits);
+  };
+  EXPECT_EQ(powers({"--until", "2026-12-01"}), "1111 ");
+  EXPECT_EQ(powers({"--since", "2026-12-02"}), "2222 ");
+  EXPECT_EQ(powers({"--since", "2026-12-01", "--until", "2026-12-01"}), "1111 ");
+  EXPECT_EQ(powers({"--until", "2026-12-02"}), "1111 2222 ");
+  EXPECT_EQ(powers({"--since", "2026-12-03"}), "");
 }
 
 // --svg - writes the chart to standard output, in place of the text.

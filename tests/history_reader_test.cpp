@@ -291,5 +291,57 @@ TEST(HistoryReader, SkippedLinesAreNumbered) {
   EXPECT_EQ(read.firstSkippedLines, (std::vector<long long>{3, 5, 7, 9}));
 }
 
+// In each of the line ends a file may have, the bad lines are numbered as an editor numbers
+// them; five are listed, and as many as there are counted.
+TEST(HistoryReader, SkippedLinesAreNumberedInEveryLineEnd) {
+  const std::string header =
+      "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank";
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    for (const int bad : {5, 6}) {
+      std::string file = header + end;
+      for (int k = 0; k < bad; ++k) {
+        file += "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,1380,,,,,," + end +
+                "2026-12-02T08:00:00Z,艾欧尼亚,Quillfen,bad,,,,,," + end;
+      }
+      const std::string shown = testing::PrintToString(end) + ", " + std::to_string(bad);
+      for (const std::size_t block : {std::size_t{16}, kHistoryBlockSize}) {
+        const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, block);
+        EXPECT_EQ(read.rows[0].size(), static_cast<std::size_t>(bad)) << shown;
+        EXPECT_EQ(read.skippedLines, bad) << shown;
+        EXPECT_EQ(read.firstSkippedLines, (std::vector<long long>{3, 5, 7, 9, 11})) << shown;
+      }
+    }
+  }
+}
+
+// --since and --until come to the reader as since <= time < until: a row at since is in, a row
+// at until is out, and the seconds next to them fall on their sides.
+TEST(HistoryReader, SinceAndUntilAreHalfOpen) {
+  const std::int64_t since = 1796083200;  // 2026-12-01T00:00:00Z
+  const std::int64_t until = 1796256000;  // 2026-12-03T00:00:00Z
+  const std::string file = std::string(kHead) +
+                           "2026-11-30T23:59:59Z,艾欧尼亚,Quillfen,1,,,,,,\r\n"
+                           "2026-12-01T00:00:00Z,艾欧尼亚,Quillfen,2,,,,,,\r\n"
+                           "2026-12-02T23:59:59Z,艾欧尼亚,Quillfen,3,,,,,,\r\n"
+                           "2026-12-03T00:00:00Z,艾欧尼亚,Quillfen,4,,,,,,\r\n";
+  const struct {
+    std::int64_t since;
+    std::int64_t until;
+    std::vector<std::int64_t> powers;
+  } cases[] = {
+      {since, until, {2, 3}},  {since - 1, until + 1, {1, 2, 3, 4}},
+      {since + 1, until, {3}}, {since, until - 1, {2}},
+      {until, until, {}},
+  };
+  for (const auto& c : cases) {
+    MemoryInput input(file, 64);
+    HistoryQuery query{"艾欧尼亚", {"Quillfen"}};
+    query.since = c.since;
+    query.until = c.until;
+    const HistoryRead read = ReadHistoryInput(input, query, 64);
+    EXPECT_EQ(Powers(read.rows[0]), c.powers) << c.since << ".." << c.until;
+  }
+}
+
 }  // namespace
 }  // namespace pelmora

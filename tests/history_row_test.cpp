@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "encoding/escaping.h"
+#include "history/csv_fields.h"
+#include "history/history_columns.h"
 #include "history/history_line.h"
 #include "history/utc_time.h"
 #include "history_read.h"
@@ -117,6 +119,75 @@ TEST(HistoryRow, NamesKeptAsText) {
   for (const auto& c : cases) {
     EXPECT_EQ(FormulaGuarded(c.name), c.stored) << c.name;
     EXPECT_EQ(FormulaUnguarded(c.stored), c.name) << c.name;
+  }
+}
+
+// A header places each column by its name (spaces around it and case ignored, other columns
+// passed over); a header that lacks one of ours, or names one twice, is not a history's.
+TEST(HistoryRow, HeaderPlacesTheColumns) {
+  const std::string ours =
+      "time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank";
+  const struct {
+    std::string header;
+    std::size_t powerAt;  // 0: not a history's header
+    std::size_t fieldCount;
+  } cases[] = {
+      {ours, 3, 10},
+      {"note," + ours, 4, 11},
+      {"Name,POWER,Time,Server,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank", 1,
+       10},
+      {" time , server,name, power ,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank",
+       3, 10},
+      {"time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank", 0, 0},
+      {ours + ",power", 0, 0},
+      {ours + ",Power ", 0, 0},
+      {"time,time,server,name,power,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank",
+       0, 0},
+      {"time,server,name,powers,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,duo_rank", 0,
+       0},
+  };
+  for (const auto& c : cases) {
+    CsvSplitter fields;
+    ASSERT_TRUE(fields.Split(c.header)) << c.header;
+    const auto layout = ReadHistoryHeader(fields.fields());
+    if (c.powerAt == 0) {
+      EXPECT_FALSE(layout) << c.header;
+      continue;
+    }
+    ASSERT_TRUE(layout) << c.header;
+    EXPECT_EQ(layout->field[static_cast<std::size_t>(HistoryColumn::kPower)], c.powerAt)
+        << c.header;
+    EXPECT_EQ(layout->fieldCount, c.fieldCount) << c.header;
+  }
+}
+
+// The power holds half of a 64-bit number either way, so two powers' difference always fits;
+// the other numbers are 32-bit. One past each end is not a row.
+TEST(HistoryRow, NumbersAtTheEndsOfTheirRanges) {
+  const auto record = [](std::string_view power, std::string_view likes) {
+    return "2025-12-13T00:00:00Z,艾欧尼亚,Quillfen," + std::string(power) + "," +
+           std::string(likes) + ",,,,,";
+  };
+  const struct {
+    const char* power;
+    const char* likes;
+    bool row;
+  } cases[] = {
+      {"4611686018427387903", "", true},
+      {"4611686018427387904", "", false},
+      {"-4611686018427387904", "", true},
+      {"-4611686018427387905", "", false},
+      {"18446744073709551616", "", false},  // past 64 bits
+      {"0", "2147483647", true},
+      {"0", "2147483648", false},
+      {"0", "-2147483648", true},
+      {"0", "-2147483649", false},
+      {"-", "", false},
+      {"0", "-", false},
+  };
+  for (const auto& c : cases) {
+    const auto row = ParseHistoryRecord(record(c.power, c.likes));
+    EXPECT_EQ(row.has_value(), c.row) << c.power << " " << c.likes;
   }
 }
 

@@ -27,6 +27,42 @@ TEST(HistoryText, DisplayWidth) {
   for (const auto& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text;
 }
 
+// Text as wide as its room is kept whole; one column wider, it is cut and ends in "…", never
+// wider than the room (a wide character that would stand half outside is left out too).
+TEST(HistoryText, ShortenedToWidth) {
+  const struct {
+    const char* text;
+    int width;
+    const char* shown;
+  } cases[] = {
+      {"Quillfen", 9, "Quillfen"},   {"Quillfen", 8, "Quillfen"}, {"Quillfen", 7, "Quillf…"},
+      {"艾欧尼亚", 8, "艾欧尼亚"},   {"艾欧尼亚", 7, "艾欧尼…"},  {"艾欧尼亚", 6, "艾欧…"},
+      {"雾港旅人x", 9, "雾港旅人x"}, {"雾港旅人x", 8, "雾港旅…"}, {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShortenedToWidth(c.text, c.width), c.shown) << c.text << ", " << c.width;
+    EXPECT_LE(DisplayWidth(ShortenedToWidth(c.text, c.width)), c.width) << c.text;
+  }
+}
+
+// A power that did not change is shown as 0, neither "+0" nor "-0"; a rise has its "+".
+TEST(HistoryText, UnchangedPowerHasNoSign) {
+  std::vector<HistoryRow> rows = ThreeDays("a");
+  rows[1].power = rows[0].power;      // 1368, 1368
+  rows[2].power = rows[1].power + 1;  // 1369
+  const std::string text = HistoryText("a", "艾欧尼亚", rows);
+  // The change column ends each row line but the first full one's, after its time and power.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 6u) << text;
+  EXPECT_TRUE(lines[3].ends_with("   1368       0")) << lines[3];
+  EXPECT_TRUE(lines[4].find("   1369      +1") != std::string::npos) << lines[4];
+  EXPECT_EQ(text.find("+0"), std::string::npos) << text;
+}
+
 #ifndef _WIN32
 // Local time follows TZ; the table's columns line up in a terminal, as wide as the headings of the
 // messages' language (English here; tests/history_cli_test.py shows the Chinese ones lined up).

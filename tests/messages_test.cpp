@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "messages/chinese_catalog.h"
 #include "messages/mo_catalog.h"
@@ -95,6 +98,74 @@ TEST(Messages, CatalogReadRefusesCutOrBrokenBytes) {
   broken = whole;
   broken[whole.size() - 1] = 'x';  // the last string without its NUL
   EXPECT_FALSE(MoCatalog::Read(broken));
+}
+
+// A catalog laid out the other way round from msgfmt's: the strings first, then the table of
+// originals and the table of translations, which end the file. Words in either byte order.
+std::string TablesLastCatalog(const std::vector<std::pair<std::string, std::string>>& entries,
+                              bool bigEndian = false, std::uint32_t revision = 0) {
+  std::string strings;
+  std::vector<std::uint32_t> originals;
+  std::vector<std::uint32_t> translations;
+  constexpr std::uint32_t kHeaderSize = 28;
+  for (const auto& [original, translation] : entries) {
+    originals.insert(originals.end(), {static_cast<std::uint32_t>(original.size()),
+                                       kHeaderSize + static_cast<std::uint32_t>(strings.size())});
+    strings += original + '\0';
+  }
+  for (const auto& [original, translation] : entries) {
+    translations.insert(translations.end(),
+                        {static_cast<std::uint32_t>(translation.size()),
+                         kHeaderSize + static_cast<std::uint32_t>(strings.size())});
+    strings += translation + '\0';
+  }
+  const auto count = static_cast<std::uint32_t>(entries.size());
+  const auto originalsAt = kHeaderSize + static_cast<std::uint32_t>(strings.size());
+  std::string bytes;
+  const auto word = [&](std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) {
+      bytes += static_cast<char>(value >> (8 * (bigEndian ? 3 - k : k)));
+    }
+  };
+  for (const std::uint32_t value :
+       {0x950412DEu, revision, count, originalsAt, originalsAt + 8 * count, 0u, 0u}) {
+    word(value);
+  }
+  bytes += strings;
+  for (const std::uint32_t value : originals) word(value);
+  for (const std::uint32_t value : translations) word(value);
+  return bytes;
+}
+
+// Read in either byte order, and refused when cut anywhere: here the tables end the file, so the
+// last table's bound is what a cut meets first.
+TEST(Messages, CatalogWithItsTablesLast) {
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"", "Language: zh_CN\nPlural-Forms: nplurals=1; plural=0;\n"},
+      {"power", "战斗力"},
+      {"team", "队伍"},
+  };
+  for (const bool bigEndian : {false, true}) {
+    const std::string whole = TablesLastCatalog(entries, bigEndian);
+    const auto catalog = MoCatalog::Read(whole);
+    ASSERT_TRUE(catalog) << bigEndian;
+    EXPECT_EQ(LanguageOfHeader(catalog->Header()), MessageLanguage::kChinese);
+    EXPECT_STREQ(catalog->Find("team").value_or(""), "队伍");
+    EXPECT_STREQ(catalog->Find("power", 7).value_or(""), "战斗力");
+    EXPECT_FALSE(catalog->Find("teams"));
+    // The bytes past each cut are still there, so a bound read wrongly would find whole tables.
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+      EXPECT_FALSE(MoCatalog::Read(std::string_view(whole).substr(0, size)))
+          << size << " of " << whole.size() << (bigEndian ? ", big-endian" : "");
+    }
+  }
+  // Minor revisions are read; a major one is another format.
+  EXPECT_TRUE(MoCatalog::Read(TablesLastCatalog(entries, false, 0x0000FFFF)));
+  EXPECT_FALSE(MoCatalog::Read(TablesLastCatalog(entries, false, 0x00010000)));
+  // Originals must be in strcmp order, each once, for the lookups' halving.
+  EXPECT_FALSE(MoCatalog::Read(TablesLastCatalog({{"team", "队伍"}, {"power", "战斗力"}})));
+  EXPECT_FALSE(MoCatalog::Read(TablesLastCatalog({{"power", "战斗力"}, {"power", "队伍"}})));
+  EXPECT_TRUE(MoCatalog::Read(TablesLastCatalog({})));
 }
 
 TEST(Messages, LanguageOfHeader) {

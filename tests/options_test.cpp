@@ -40,6 +40,10 @@ TEST(Options, ModesAndValues) {
     const char* error;  // empty: accepted
   } cases[] = {
       {{"--json", "--jobs=3", "1", "a"}, ""},
+      {{"--table", "--history-file", "h.csv", "--record", "1", "a"}, ""},
+      {{"--history", "--table", "--since", "2026-12-01", "1"}, ""},
+      {{"--table", "--svg", "c.svg", "1", "a"}, "--svg goes with --history"},
+      {{"--table", "--last", "2", "1", "a"}, "--last goes with --history"},
       {{"--record", "--power-only", "--history-file", "h.csv", "1", "a"}, ""},
       {{"--history", "--last", "3", "--since=2026-12-01", "--svg", "-", "1", "a"}, ""},
       {{"--history", "--until", "2026-13-01", "1", "a"},
@@ -55,6 +59,46 @@ TEST(Options, ModesAndValues) {
       {{"--help", "--last", "x"}, "--last takes a number from 1 up, not 'x'"},
       {{"--version", "--svg", "c.svg"}, ""},
       {{"--nope"}, "unknown option --nope"},
+      // A name is the whole argument or is followed by '=': one running on into other letters
+      // is no option of ours, with a value or without one.
+      {{"--jobsx2", "1", "a"}, "unknown option --jobsx2"},
+      {{"--jsonx", "1", "a"}, "unknown option --jsonx"},
+      {{"--json=1", "1", "a"}, "unknown option --json=1"},
+      {{"--job", "2", "1", "a"}, "unknown option --job"},
+      {{"-hx"}, "unknown option -hx"},
+      {{"-h"}, ""},
+      // The history's limits and chart go with --history alone, as --last does.
+      {{"--record", "--since", "2026-12-01", "1", "a"}, "--since goes with --history"},
+      {{"--record", "--until", "2026-12-01", "1", "a"}, "--until goes with --history"},
+      {{"--record", "--svg", "c.svg", "1", "a"}, "--svg goes with --history"},
+      {{"--since", "2026-12-01", "1", "a"}, "--since goes with --history"},
+      {{"--history-file", "h.csv", "1", "a"}, "--history-file goes with --record, --history or --table"},
+      {{"--record", "--jobs", "2", "--host", "h", "1", "a"}, ""},
+      {{"--history", "--jobs", "2", "1", "a"}, "--history takes no --jobs"},
+      // Each number at both ends of its range.
+      {{"--jobs", "1", "1", "a"}, ""},
+      {{"--jobs", "16", "1", "a"}, ""},
+      {{"--jobs", "0", "1", "a"}, "--jobs takes a number from 1 to 16, not '0'"},
+      {{"--jobs", "17", "1", "a"}, "--jobs takes a number from 1 to 16, not '17'"},
+      {{"--history", "--last", "1", "1", "a"}, ""},
+      {{"--history", "--last", "1000000000", "1", "a"}, ""},
+      {{"--history", "--last", "1000000001", "1", "a"},
+       "--last takes a number from 1 up, not '1000000001'"},
+      {{"--history", "--last", "0", "1", "a"}, "--last takes a number from 1 up, not '0'"},
+      // Dates: real days of the Gregorian calendar, from 1970 on.
+      {{"--history", "--since", "2028-02-29", "1", "a"}, ""},
+      {{"--history", "--since", "2026-02-29", "1", "a"},
+       "--since takes a date YYYY-MM-DD, not '2026-02-29'"},
+      {{"--history", "--since", "1970-01-01", "1", "a"}, ""},
+      {{"--history", "--since", "1969-12-31", "1", "a"},
+       "--since takes a date YYYY-MM-DD, not '1969-12-31'"},
+      {{"--history", "--until", "2026-12-1", "1", "a"},
+       "--until takes a date YYYY-MM-DD, not '2026-12-1'"},
+      // SERVER and one NAME at least; "-" and "--" as arguments.
+      {{"1"}, "expected SERVER and NAME"},
+      {{"1", "-"}, ""},
+      {{"1", "-", "-"}, "'-' (names from standard input) may be given once"},
+      {{"--", "1", "--json"}, ""},
   };
   for (const auto& c : cases) {
     CliOptions options;

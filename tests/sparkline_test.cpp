@@ -24,6 +24,11 @@ TEST(Sparkline, Levels) {
       {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 2, "▁█"},
       {{0, 10, 0, 10, 0, 10, 0, 10}, 2, "█▁"},
       {{5, 10, 0, 10, 0, 10, 0, 10, 0, 5}, 5, "█▁█▁▅"},
+      // The first block, with none before it, shows the value farther from the next share, so a
+      // rise or a fall inside the first share is not drawn flat; the high when both are as far.
+      {{0, 10, 10, 10}, 2, "▁█"},
+      {{10, 0, 0, 0}, 2, "█▁"},
+      {{0, 10, 5, 5}, 2, "█▁"},
   };
   for (const auto& c : cases) {
     Sparkline sparkline(c.values.size(), c.width);

@@ -152,6 +152,124 @@ TEST(SvgChart, DayTicksAtLocalMidnight) {
 }
 #endif
 
+// The time ticks of spans in local time: the step is the smallest whole unit that gives fewer
+// than seven of them, each tick on a whole unit (months from January, days from the first
+// midnight), both ends of the span included. Every span here is in or runs into a December,
+// where a month's carry into the year shows.
+TEST(SvgChart, TimeTicksOnWholeUnits) {
+  const auto at = [](int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return FromLocalTime({year, month, day, hour, minute, second, 0});
+  };
+  const struct {
+    const char* label;
+    std::int64_t low;
+    std::int64_t high;
+    std::vector<std::string> ticks;
+  } cases[] = {
+      {"an hour, by 15 minutes",
+       at(2026, 12, 1, 8, 0),
+       at(2026, 12, 1, 9, 0),
+       {"12-01 08:00", "12-01 08:15", "12-01 08:30", "12-01 08:45", "12-01 09:00"}},
+      {"two days, by 12 hours",
+       at(2026, 12, 1),
+       at(2026, 12, 3),
+       {"12-01 00:00", "12-01 12:00", "12-02 00:00", "12-02 12:00", "12-03 00:00"}},
+      {"a week less a second, by days",
+       at(2026, 12, 1),
+       at(2026, 12, 7, 23, 59, 59),
+       {"2026-12-01", "2026-12-02", "2026-12-03", "2026-12-04", "2026-12-05", "2026-12-06",
+        "2026-12-07"}},
+      {"a whole week: seven days are too many, so every second day",
+       at(2026, 12, 1),
+       at(2026, 12, 8),
+       {"2026-12-01", "2026-12-03", "2026-12-05", "2026-12-07"}},
+      {"from a second after midnight: that midnight is outside",
+       at(2026, 12, 1, 0, 0, 1),
+       at(2026, 12, 7),
+       {"2026-12-02", "2026-12-03", "2026-12-04", "2026-12-05", "2026-12-06", "2026-12-07"}},
+      {"across the year's end, by days",
+       at(2026, 12, 29),
+       at(2027, 1, 3),
+       {"2026-12-29", "2026-12-30", "2026-12-31", "2027-01-01", "2027-01-02", "2027-01-03"}},
+      {"five months, by months",
+       at(2026, 10, 15),
+       at(2027, 3, 15),
+       {"2026-11", "2026-12", "2027-01", "2027-02", "2027-03"}},
+      {"from the first of a month to the first of another: both months",
+       at(2026, 11, 1),
+       at(2027, 3, 1),
+       {"2026-11", "2026-12", "2027-01", "2027-02", "2027-03"}},
+      {"from the first day of a quarter: that quarter first",
+       at(2026, 4, 1),
+       at(2027, 9, 1),
+       {"2026-04", "2026-07", "2026-10", "2027-01", "2027-04", "2027-07"}},
+      {"a year and a half, by quarters from January",
+       at(2026, 1, 15),
+       at(2027, 6, 15),
+       {"2026-04", "2026-07", "2026-10", "2027-01", "2027-04"}},
+      {"two and a half years, by half years from January",
+       at(2026, 2, 1),
+       at(2028, 8, 1),
+       {"2026-07", "2027-01", "2027-07", "2028-01", "2028-07"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> labels;
+    for (const TimeTick& tick : TimeTicks(c.low, c.high)) {
+      labels.push_back(tick.label);
+      EXPECT_TRUE(tick.time >= c.low && tick.time <= c.high) << c.label << ": " << tick.label;
+    }
+    EXPECT_EQ(labels, c.ticks) << c.label;
+  }
+}
+
+// The power ticks: a step of 1, 2 or 5 times a power of ten, the first tick at or below the
+// lowest power and the last at or above the highest; labels shortened by thousands only past
+// eight digits.
+TEST(SvgChart, PowerTicks) {
+  const struct {
+    std::int64_t lowest;
+    std::int64_t highest;
+    const char* labels;
+    int exponent;
+  } cases[] = {
+      {0, 100, "0 20 40 60 80 100", 0},        // a fifth of the span is a step of 20 exactly
+      {0, 101, "0 50 100 150", 0},             // past it, the next step up
+      {1368, 1380, "1365 1370 1375 1380", 0},  // a fifth of 12 is past 2: a step of 5
+      {1368, 1368, "1367 1368 1369", 0},       // one power: a step on either side
+      {-5, 5, "-6 -4 -2 0 2 4 6", 0},
+      {0, 9999999, "0 2000000 4000000 6000000 8000000 10000000", 0},
+      {0, 99999999, "0 20000 40000 60000 80000 100000", 3},
+  };
+  for (const auto& c : cases) {
+    const PowerTicks ticks = PowerTicksOf(c.lowest, c.highest);
+    std::string labels;
+    for (const PowerTick& tick : ticks.ticks) labels += (labels.empty() ? "" : " ") + tick.label;
+    EXPECT_EQ(labels, c.labels) << c.lowest << ".." << c.highest;
+    EXPECT_EQ(ticks.exponent, c.exponent) << c.lowest << ".." << c.highest;
+  }
+}
+
+// Each row of a series of up to 200 is marked with a circle; a series of more has none.
+TEST(SvgChart, RowsMarkedUpToTwoHundred) {
+  for (const std::size_t count : {std::size_t{200}, std::size_t{201}}) {
+    std::vector<HistoryRow> rows;
+    for (std::size_t k = 0; k < count; ++k) {
+      rows.push_back({1796112000 + static_cast<std::int64_t>(k) * 3600,
+                      "艾欧尼亚",
+                      "a",
+                      1368 + static_cast<std::int64_t>(k % 7),
+                      {},
+                      {},
+                      {},
+                      {},
+                      {},
+                      {}});
+    }
+    EXPECT_EQ(Count(ChartOf("艾欧尼亚", {{"a", rows}}), "<circle "), count == 200 ? 200u : 0u)
+        << count;
+  }
+}
+
 // Over ten years the labels are years, at most about seven of them.
 TEST(SvgChart, YearsOverADecade) {
   const auto ticks = TimeTicks(1262332800, 1262332800 + 3653LL * 86400);

@@ -15,8 +15,12 @@ std::string JsonString(std::string_view utf8);
 // The same, appended to `out`.
 void AppendJsonString(std::string& out, std::string_view utf8);
 
-// XML character data: `a<b & c` -> `a&lt;b &amp; c`. Control characters XML 1.0 cannot hold
-// become U+FFFD; TAB, LF and CR pass.
+// XML character data: `a<b & c` -> `a&lt;b &amp; c`. The control characters XML 1.0 cannot hold
+// (below U+0020 but TAB, LF and CR) become U+FFFD, and so does DEL (U+007F), which XML 1.0 could
+// hold: its section 2.2 asks documents to avoid it and XML 1.1 takes it only as a reference, and
+// it draws nothing. pelmora-cli refuses names with control characters, so a DEL here came from a
+// history edited by hand, and the mark shows that something stands there. TAB, LF and CR pass,
+// as do U+0080 to U+009F.
 std::string XmlText(std::string_view utf8);
 
 // An XML attribute value, for double quotes: `say "hi"` -> `say &quot;hi&quot;`. As XmlText, and

@@ -14,27 +14,34 @@ void Sparkline::Add(std::int64_t value) {
   Cell& cell = cells_[added_ * cells_.size() / count_];
   ++added_;
   if (!cell.any) {
-    cell = {value, value, false, true};
+    cell = {value, value, true};
     return;
   }
-  if (value < cell.low) {
-    cell.low = value;
-    cell.lowFirst = false;
-  }
-  if (value > cell.high) {
-    cell.high = value;
-    cell.lowFirst = true;
-  }
+  cell.low = std::min(cell.low, value);
+  cell.high = std::max(cell.high, value);
 }
 
 std::string Sparkline::Draw() const {
   static constexpr std::array<std::string_view, 8> kBlocks = {"▁", "▂", "▃", "▄",
                                                               "▅", "▆", "▇", "█"};
-  std::vector<std::int64_t> shown;
+  std::vector<const Cell*> filled;
   for (const Cell& cell : cells_) {
-    if (!cell.any) continue;
-    if (shown.empty()) {
-      shown.push_back(cell.lowFirst ? cell.high : cell.low == cell.high ? cell.low : cell.high);
+    if (cell.any) filled.push_back(&cell);
+  }
+  std::vector<std::int64_t> shown;
+  for (std::size_t k = 0; k < filled.size(); ++k) {
+    const Cell& cell = *filled[k];
+    if (k == 0) {
+      // Measured from the middle of the next share, in long double: the powers' sum may not fit
+      // in 64 bits.
+      const Cell& next = filled.size() > 1 ? *filled[1] : cell;
+      const long double middle =
+          (static_cast<long double>(next.low) + static_cast<long double>(next.high)) / 2;
+      const auto away = [middle](std::int64_t v) {
+        const long double d = static_cast<long double>(v) - middle;
+        return d < 0 ? -d : d;
+      };
+      shown.push_back(away(cell.high) >= away(cell.low) ? cell.high : cell.low);
       continue;
     }
     const std::int64_t before = shown.back();

@@ -11,7 +11,10 @@ namespace pelmora {
 // Takes the values one at a time, knowing how many come; a series longer than the width is
 // drawn one block a share of it. Each share keeps its lowest and highest value, and its block
 // shows the one farther from the block before, so a series that swings stays a swing however
-// many values fall to one block. A series of one value throughout draws the middle block.
+// many values fall to one block. The first block, with none before it, shows the one farther
+// from the share after it (the high when both are as far), so a series that rises or falls
+// within its first share is not drawn flat. A series of one value throughout draws the middle
+// block.
 class Sparkline {
  public:
   Sparkline(std::size_t count, std::size_t width);
@@ -22,7 +25,6 @@ class Sparkline {
   struct Cell {
     std::int64_t low = 0;
     std::int64_t high = 0;
-    bool lowFirst = false;  // the low came before the high
     bool any = false;
   };
   std::size_t count_;
