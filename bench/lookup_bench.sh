@@ -13,7 +13,7 @@
 #   bench/lookup_bench.sh [--pairs N]   both parts; exits 1 when a goal is missed
 #   bench/lookup_bench.sh --serve       only starts nginx with the page and says how to reach
 #                                       it, until interrupted, for timing with other tools
-# Run from anywhere after `cmake --build --preset linux`; installs nginx-light when missing and
+# Run from anywhere after `cmake --build --preset linux` and `--preset bench`; installs nginx-light when missing and
 # run as root. Needs python3, curl, iconv and GNU time (/usr/bin/time).
 set -eu
 cd "$(dirname "$0")/.."
@@ -30,7 +30,7 @@ done
 cli=build/linux/src/cli/pelmora-cli
 bench=build/linux/bench/pelmora_bench
 for program in "$cli" "$bench"; do
-  [ -x "$program" ] || { echo "lookup_bench: $program is missing: cmake --build --preset linux" >&2; exit 2; }
+  [ -x "$program" ] || { echo "lookup_bench: $program is missing: cmake --build --preset linux, then --preset bench" >&2; exit 2; }
 done
 if ! command -v nginx >/dev/null 2>&1 && [ ! -x /usr/sbin/nginx ]; then
   [ "$(id -u)" -eq 0 ] || { echo "lookup_bench: nginx is missing (apt-get install nginx-light)" >&2; exit 2; }
