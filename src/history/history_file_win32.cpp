@@ -23,20 +23,9 @@ constexpr std::size_t kHeadSize = 4096;
 // history must not be held up by a writer.
 constexpr ULONGLONG kLockOffset = 0x7FFFFFFFull << 32;
 
-// The system's message for an error code, without its trailing line break.
+// The system's message for an error code, in the user's language where Windows has it.
 std::string Message(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  const LocalMemory owner(text);
-  std::wstring message(text != nullptr ? text : L"", length);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ' || message.back() == L'.')) {
-    message.pop_back();
-  }
-  if (message.empty()) return "error " + std::to_string(error);
-  return Utf8OfWide(message);
+  return WindowsReason(error);
 }
 
 template <typename T = std::monostate>
@@ -133,7 +122,18 @@ HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lin
   if (!handle && GetLastError() == ERROR_PATH_NOT_FOUND && file.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return HistoryResult<>::Failure(FolderNotMade(path, error.message()));
+    if (error) {
+      // The library words the failure by an errno it guessed (a missing drive comes out as a name
+      // too long): the system itself says why the first missing folder cannot be made.
+      auto missing = file.parent_path();
+      while (missing.has_parent_path() && missing.parent_path() != missing &&
+             !std::filesystem::exists(missing.parent_path(), error)) {
+        missing = missing.parent_path();
+      }
+      const DWORD reason =
+          CreateDirectoryW(missing.c_str(), nullptr) ? ERROR_PATH_NOT_FOUND : GetLastError();
+      return HistoryResult<>::Failure(FolderNotMade(path, Message(reason)));
+    }
     handle = openFile();
   }
   if (!handle) return Failed(path, GetLastError());
