@@ -172,7 +172,9 @@ TEST(SvgChart, LegendOfManyAndLongNames) {
       EXPECT_LE(text.x + WidestPixels(text.text), 800.0) << c.names << " " << text.text;
       EXPECT_LE(text.y + 4, height) << c.names << " " << text.text;  // its descenders too
     }
-    if (*c.more != '\0') EXPECT_EQ(texts.back().text, c.more);
+    if (*c.more != '\0') {
+      EXPECT_EQ(texts.back().text, c.more);
+    }
   }
 }
 

@@ -47,9 +47,9 @@ std::string WindowsReason(unsigned long code) {
   // The chosen language where this Windows has its messages, else English, else whatever the
   // system has.
   const bool chinese = Chosen().load() != nullptr;
-  const DWORD languages[] = {chinese ? MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)
-                                     : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                             MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 0};
+  constexpr DWORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  constexpr DWORD kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+  const DWORD languages[] = {chinese ? kChinese : kEnglish, kEnglish, 0};
   std::wstring message;
   for (const DWORD language : languages) {
     wchar_t* text = nullptr;
