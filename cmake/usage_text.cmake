@@ -1,10 +1,13 @@
 # pelmora-cli's usage text, src/cli/usage.txt (in English) and src/cli/usage.LANGUAGE.txt (in
 # another language: usage.zh_CN.txt), is the one source of what --help prints in that language, of
 # the manual page's SYNOPSIS and of the usage in the Windows ZIP's README.txt.
+# A line that begins with "[linux] " or "[windows] " is that platform's alone (where the history
+# file lies, how its shells write a variable): the other platform's text leaves it out, and the
+# mark goes.
 # pelmora_usage_text([LANGUAGE]) reads one (and makes CMake run again when it changes) and sets:
-#   PELMORA_USAGE         the text as it is, "\n" line ends
-#   PELMORA_USAGE_README  the text with each line indented by four spaces and CR LF line ends,
-#                         for README.txt
+#   PELMORA_USAGE         the text as the platform built for says it, "\n" line ends
+#   PELMORA_USAGE_README  the text as Windows says it, each line indented by four spaces and
+#                         CR LF line ends, for README.txt
 #   PELMORA_USAGE_ROFF    the synopsis (the lines before the first empty one) as roff: one text
 #                         line a command, options and the program in bold, the values they take
 #                         (HOST, N, SERVER, ...) in italics, ".br" between two commands
@@ -19,10 +22,18 @@ macro(pelmora_usage_text)
     set(PELMORA_USAGE_FILE ${PELMORA_USAGE_FOLDER}usage.txt)
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PELMORA_USAGE_FILE})
-  file(READ ${PELMORA_USAGE_FILE} PELMORA_USAGE)
-  string(REPLACE "\r\n" "\n" PELMORA_USAGE "${PELMORA_USAGE}")
+  file(READ ${PELMORA_USAGE_FILE} _usage)
+  string(REPLACE "\r\n" "\n" _usage "${_usage}")
+  string(REGEX REPLACE "\n\\[linux\\] [^\n]*" "" _windows_usage "${_usage}")
+  string(REPLACE "[windows] " "" _windows_usage "${_windows_usage}")
+  if(WIN32)
+    set(PELMORA_USAGE "${_windows_usage}")
+  else()
+    string(REGEX REPLACE "\n\\[windows\\] [^\n]*" "" PELMORA_USAGE "${_usage}")
+    string(REPLACE "[linux] " "" PELMORA_USAGE "${PELMORA_USAGE}")
+  endif()
 
-  string(REGEX REPLACE "\n([^\n])" "\n    \\1" PELMORA_USAGE_README "    ${PELMORA_USAGE}")
+  string(REGEX REPLACE "\n([^\n])" "\n    \\1" PELMORA_USAGE_README "    ${_windows_usage}")
   string(REGEX REPLACE "\n+$" "" PELMORA_USAGE_README "${PELMORA_USAGE_README}")
   # configure_file's NEWLINE_STYLE changes the template's lines, not what goes into them.
   string(REPLACE "\n" "\r\n" PELMORA_USAGE_README "${PELMORA_USAGE_README}")

@@ -29,7 +29,8 @@ TERMINAL_NOISE = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\r")
 
 LIST_START = "艾欧尼亚\n祖安\n诺克萨斯\n".encode()
 LIST_END = "教育网专区\n".encode()
-EMPTY_NAME = "pelmora-cli: 查询的名字不能为空!\n".encode()
+EMPTY_NAME = ("pelmora-cli: the name to look up is empty\n"
+              "Try 'pelmora-cli --help' for more information.\n").encode()
 # The locale variables of a user who reads English, and of one who reads Chinese.
 ENGLISH = {"LC_ALL": "C.UTF-8"}
 CHINESE = {"LANG": "zh_CN.UTF-8"}
@@ -88,7 +89,7 @@ class ConsoleTest(unittest.TestCase):
 
     def test_chinese_messages_to_a_terminal_and_to_a_pipe(self):
         # A console is given the characters of a translated message as of any other.
-        said = "pelmora-cli: 未知的服务器“99”\n用法：pelmora-cli ".encode()
+        said = "pelmora-cli: 未知的服务器“99”\n请运行“pelmora-cli --help”了解更多信息。\n".encode()
         status, shown, _ = run(["99", "Quillfen"], terminal="stderr", locale=CHINESE)
         self.assertEqual(status, 2)
         self.assertTrue(shown.startswith(said), shown[:80])

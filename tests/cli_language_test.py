@@ -19,9 +19,12 @@ PROGRAM = []
 LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
 
 # What each language says, as a line the output starts with or holds.
-CHINESE = {"help": "用法：pelmora-cli ", "usage error": "pelmora-cli: 未知的服务器“99”\n用法：",
+CHINESE = {"help": "用法：pelmora-cli ",
+           "usage error": "pelmora-cli: 未知的服务器“99”\n请运行“pelmora-cli --help”了解更多信息。\n",
            "history": "pelmora-cli: {} 中没有艾欧尼亚玩家“Nobody”的记录\n"}
-ENGLISH = {"help": "usage: pelmora-cli ", "usage error": "pelmora-cli: unknown server '99'\nusage:",
+ENGLISH = {"help": "usage: pelmora-cli ",
+           "usage error": "pelmora-cli: unknown server '99'\n"
+                          "Try 'pelmora-cli --help' for more information.\n",
            "history": "pelmora-cli: no rows of 'Nobody' on 艾欧尼亚 in {}\n"}
 
 
@@ -58,8 +61,7 @@ class LanguageTest(unittest.TestCase):
         self.assertEqual(said["help"][0], 0)
         self.assertTrue(said["help"][1].startswith(language["help"]), said["help"][1][:80])
         self.assertEqual(said["usage error"][0], 2)
-        self.assertTrue(said["usage error"][1].startswith(language["usage error"]),
-                        said["usage error"][1][:80])
+        self.assertEqual(said["usage error"][1], language["usage error"])
         self.assertEqual(said["history"][0], 1)
         self.assertTrue(said["history"][1].endswith(language["history"].format(place(FIXTURE))),
                         said["history"][1])
@@ -92,9 +94,60 @@ class LanguageTest(unittest.TestCase):
             with self.subTest(locale=locale):
                 self.check(says(locale), language)
 
+    def test_each_message_in_one_language(self):
+        # Each row: the arguments, the exit status, and the whole of stderr in English and in
+        # Chinese ({fixture} and {missing} stand for the paths as the program takes them).
+        pointer = {"en": "Try 'pelmora-cli --help' for more information.\n",
+                   "zh": "请运行“pelmora-cli --help”了解更多信息。\n"}
+        history = ["--history", "--history-file", "{fixture}"]
+        cases = [
+            (["1", ""], 2,
+             "pelmora-cli: the name to look up is empty\n" + pointer["en"],
+             "pelmora-cli: 查询的名字不能为空！\n" + pointer["zh"]),
+            (history + ["--since", "1600-12-31", "1", "a"], 2,
+             "pelmora-cli: --since takes a date from 1601-01-01 to 9999-12-31, not '1600-12-31'\n"
+             + pointer["en"],
+             "pelmora-cli: --since 的值“1600-12-31”无效，应为1601-01-01 到 9999-12-31 之间的日期\n"
+             + pointer["zh"]),
+            (history + ["--json", "--svg", "-", "1", "a"], 2,
+             "pelmora-cli: --json and --svg - do not go together\n" + pointer["en"],
+             "pelmora-cli: --json 和 --svg - 不能同时使用\n" + pointer["zh"]),
+            (["--history", "--history-file", "{missing}", "1", "Quillfen"], 1,
+             "pelmora-cli: the history file {missing} does not exist (named by --history-file)\n",
+             "pelmora-cli: 历史文件 {missing} 不存在（由 --history-file 指定）\n"),
+        ]
+        if not under_wine():
+            # The C library's own reason, in the user's language and readable (UTF-8).
+            cases.append((["--history", "--history-file", "{folder}/", "1", "Quillfen"], 1,
+                          "pelmora-cli: the history cannot be read: {folder}/: Is a directory\n",
+                          "pelmora-cli: 无法读取历史记录：{folder}/: 是一个目录\n"))
+        with tempfile.TemporaryDirectory(prefix="cli_language_test.") as folder:
+            paths = {"fixture": place(FIXTURE), "missing": place(pathlib.Path(folder, "none.csv")),
+                     "folder": folder}
+            for arguments, status, english, chinese in cases:
+                arguments = [a.format(**paths) for a in arguments]
+                for locale, expected in (({"LANG": "en_US.UTF-8"}, english),
+                                         ({"LANG": "zh_CN.UTF-8"}, chinese)):
+                    with self.subTest(arguments=arguments, locale=locale):
+                        said = run(arguments, locale)
+                        self.assertEqual(said.returncode, status)
+                        self.assertEqual(said.stderr.decode(), expected.format(**paths))
+
+    def test_chart_in_the_user_language(self):
+        arguments = ["--history", "--svg", "-", "--history-file", place(FIXTURE), "1", "Quillfen"]
+        for locale, lang, title in (({"LANG": "en_US.UTF-8"}, "en", "power · 艾欧尼亚"),
+                                    ({"LANG": "zh_CN.UTF-8"}, "zh-CN", "战斗力 · 艾欧尼亚")):
+            with self.subTest(locale=locale):
+                said = run(arguments, locale)
+                self.assertEqual(said.returncode, 0, said.stderr)
+                svg = said.stdout.decode()
+                self.assertIn(f' lang="{lang}"', svg)
+                self.assertIn(f"<title>{title}</title>", svg)
+                self.assertEqual("战斗力" in svg, lang == "zh-CN")
+
     def test_machine_formats_do_not_follow_the_language(self):
         chinese, english = {"LANG": "zh_CN.UTF-8"}, {"LANG": "en_US.UTF-8"}
-        for arguments in (["--list-servers"], ["--version"],
+        for arguments in (["--list-servers"], ["--list-servers", "--json"], ["--version"],
                           ["--history", "--json", "--history-file", place(FIXTURE), "1",
                            "Quillfen", "雾港旅人"]):
             with self.subTest(arguments=arguments):

@@ -74,9 +74,17 @@ TEST(Cli, UsageErrors) {
     const CliRun run = Cli(args);
     EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
     EXPECT_TRUE(run.output.out.empty());
-    EXPECT_NE(run.output.err.find("usage:"), std::string::npos);
+    // One line of the error and a pointer to --help, not the whole usage.
+    EXPECT_EQ(run.output.err.rfind("pelmora-cli: ", 0), 0u) << run.output.err;
+    EXPECT_TRUE(run.output.err.ends_with("\nTry 'pelmora-cli --help' for more information.\n"))
+        << run.output.err;
+    EXPECT_EQ(std::count(run.output.err.begin(), run.output.err.end(), '\n'), 2) << run.output.err;
+    EXPECT_EQ(run.output.err.find("usage:"), std::string::npos);
   }
-  EXPECT_NE(Cli({"1", ""}).output.err.find("查询的名字不能为空!"), std::string::npos);
+  // The language of the other messages, never the window's Chinese text.
+  EXPECT_EQ(Cli({"1", ""}).output.err,
+            "pelmora-cli: the name to look up is empty\n"
+            "Try 'pelmora-cli --help' for more information.\n");
 }
 
 // A SERVER in digits is read as a number whatever its leading zeros; any other number of the
@@ -158,6 +166,17 @@ TEST(Cli, HelpAndServerList) {
   EXPECT_NE(list.output.out.find("\n影流\n"), std::string::npos);
   EXPECT_EQ(std::count(list.output.out.begin(), list.output.out.end(), '\n'), 24);
   EXPECT_EQ(list.output.out.substr(list.output.out.size() - 16), "教育网专区\n");
+
+  // With --json, one object a line: the index, the display name and the server value.
+  const CliRun json = Cli({"--list-servers", "--json"});
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.output.out.rfind(
+                "{\"serverIndex\":1,\"serverName\":\"艾欧尼亚\",\"server\":\"电信一\"}\n", 0),
+            0u)
+      << json.output.out;
+  EXPECT_EQ(std::count(json.output.out.begin(), json.output.out.end(), '\n'), 24);
+  EXPECT_NE(json.output.out.find("{\"serverIndex\":24,\"serverName\":\"教育网专区\","),
+            std::string::npos);
 }
 
 TEST(Cli, LookupReportsAndExitStatus) {
@@ -331,7 +350,7 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"-"}, "a\n\n\xF0\x9F\x98\x80\n", {}, "'\xF0\x9F\x98\x80' on line 3 of standard input"},
       {{"-"}, std::string("a\0b\n", 4), {}, "the name 'a\\x00b' on line 1"},
       {{"a", "b", "\xF0\x9F\x98\x80"}, "", {}, "the name '\xF0\x9F\x98\x80' has characters"},
-      {{"a", "", "b"}, "", {}, "查询的名字不能为空!"},
+      {{"a", "", "b"}, "", {}, "the name to look up is empty"},
       // UTF-16LE (FF FE first) is read as UTF-16, with the same rules for lines.
       {{"-"}, Utf16Le(u"a\nb\n"), {"a", "b"}, ""},
       {{"-"}, Utf16Le(u"\r\n风 之子\r\n\r\n b\r\n"), {"风 之子", " b"}, ""},

@@ -163,7 +163,20 @@ class RecordingTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertTrue(result.stdout.startswith("Quillfen的资料信息：\n321 (赞)\n".encode()), result.stdout)
         self.assertRegex(result.stderr.decode(),
-                         r"^pelmora-cli: the history was not written: " + re.escape(place(folder)) + r": .+\n$")
+                         r"^pelmora-cli: the history was not written: " + re.escape(place(folder))
+                         + r": .+ \(1 row, of 'Quillfen'\)\n$")
+        # Rows that fail for one reason are said once, counted, with their names.
+        team = run(["--record", "--history-file", place(folder), "--host", self.service.host, "1",
+                    "Quillfen", "Quillfen"])
+        self.assertEqual(team.returncode, 1)
+        self.assertRegex(team.stderr.decode(),
+                         r"^pelmora-cli: the history was not written: " + re.escape(place(folder))
+                         + r": .+ \(2 rows, of 'Quillfen', 'Quillfen'\)\n$")
+        chinese = run(["--record", "--history-file", place(folder), "--host", self.service.host, "1",
+                       "Quillfen", "Quillfen"], env=CHINESE)
+        self.assertRegex(chinese.stderr.decode(),
+                         r"^pelmora-cli: 历史记录未写入：" + re.escape(place(folder))
+                         + r": .+（共 2 行，玩家：“Quillfen”、“Quillfen”）\n$")
 
 
 # The fixture in Shanghai (UTC+8), for a Chinese user: every row 16:00 local time, one line not a
@@ -184,7 +197,7 @@ Quillfen · 艾欧尼亚
 2026-12-04 16:00    1384    -8  322    14    26
 ▃▁█▇  最初 1368  最新 1384  最低 1360  最高 1392
 """
-SKIPPED = "pelmora-cli: {}：跳过 1 个不是记录的行（第 9 行）\n"
+SKIPPED = "pelmora-cli: {}：跳过 1 行（第 9 行），它们不是记录\n"
 # The same for an English user: the headings' widths are those of the English words.
 ENGLISH_HEADINGS = ["time              power  change  likes  solo  duo",
                     "time              power  change  likes  solo  duo"]
@@ -239,6 +252,9 @@ class ShowingTest(unittest.TestCase):
             root = ElementTree.parse(chart).getroot()
         self.assertEqual(root.tag, SVG + "svg")
         self.assertEqual((root.get("width"), root.get("height"), root.get("viewBox")), ("800", "400", "0 0 800 400"))
+        # An English user's chart: its words in English, and its language said.
+        self.assertEqual(root.get("lang"), "en")
+        self.assertEqual(root.find(SVG + "title").text, "power · 艾欧尼亚")
         series = [g for g in root.iter(SVG + "g") if g.get("class") == "series"]
         self.assertEqual([g[0].tag for g in series], [SVG + "title"] * 2)
         self.assertEqual([g[0].text for g in series], ["Quillfen", "雾港旅人"])
@@ -308,9 +324,30 @@ class ShowingTest(unittest.TestCase):
                 with self.subTest(arguments=arguments):
                     result = run(["--history-file", place(FIXTURE)] + arguments)
                     self.assertEqual(result.returncode, status, result.stderr)
-            missing = run(["--history", "--history-file", place(os.path.join(folder, "none.csv")), "1", "a"])
-            self.assertEqual(missing.returncode, 1)
-            self.assertEqual(missing.stdout, b"")
+            # A history that does not exist is said to be missing, with what chose it.
+            none = os.path.join(folder, "none.csv")
+            variable = "%PELMORA_HISTORY_FILE%" if under_wine() else "$PELMORA_HISTORY_FILE"
+            cases = [  # (arguments, environment, the file, what chose it in English and Chinese)
+                (["--history-file", place(none)], {}, place(none),
+                 "named by --history-file", "由 --history-file 指定"),
+                ([], {"PELMORA_HISTORY_FILE": place(none)}, place(none),
+                 f"named by {variable}", f"由 {variable} 指定"),
+            ]
+            if not under_wine():
+                state = os.path.join(folder, "state")
+                cases.append(([], {"PELMORA_HISTORY_FILE": None, "XDG_STATE_HOME": state},
+                              os.path.join(state, "pelmora", "history.csv"),
+                              "the default place, which --record makes",
+                              "默认位置，用 --record 记录时会建立"))
+            for arguments, env, path, english, chinese in cases:
+                with self.subTest(env=env):
+                    missing = run(["--history"] + arguments + ["1", "a"], env=env)
+                    self.assertEqual((missing.returncode, missing.stdout), (1, b""))
+                    self.assertEqual(missing.stderr.decode(),
+                                     f"pelmora-cli: the history file {path} does not exist ({english})\n")
+                    missing = run(["--history"] + arguments + ["1", "a"], env={**env, **CHINESE})
+                    self.assertEqual(missing.stderr.decode(),
+                                     f"pelmora-cli: 历史文件 {path} 不存在（{chinese}）\n")
 
 
 class CompletionTest(unittest.TestCase):

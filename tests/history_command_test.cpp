@@ -309,12 +309,12 @@ TEST_F(HistoryCliTest, ShowsTheRowsOfEachName) {
     EXPECT_EQ(run.output.err, c.err) << shown;
   }
 
-  // A history that does not exist holds no rows.
+  // A history that does not exist is said to be missing, with the setting that named it.
   const CliRun none = Cli({"--history", "--history-file", Path("none.csv"), "1", "Quillfen"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.output.out, "");
-  EXPECT_EQ(none.output.err,
-            "pelmora-cli: no rows of 'Quillfen' on 艾欧尼亚 in " + Path("none.csv") + "\n");
+  EXPECT_EQ(none.output.err, "pelmora-cli: the history file " + Path("none.csv") +
+                                 " does not exist (named by --history-file)\n");
 }
 
 // --svg writes the chart of the names with rows beside the text; a chart that cannot be written
@@ -365,7 +365,7 @@ TEST_F(HistoryCliTest, UsageErrors) {
       {{"--table", "--json", "1", "a"}, "--table and --json do not go together"},
       {{"--table", "--power-only", "1", "a"}, "--table and --power-only do not go together"},
       {{"--history", "--table", "--json", "1"}, "--table and --json do not go together"},
-      {{"--list-servers", "--table"}, "--list-servers takes no other arguments"},
+      {{"--list-servers", "--table"}, "--list-servers takes no arguments but --json"},
       {{"--history", "--power-only", "1", "a"}, "takes no --power-only"},
       {{"--history", "--jobs", "2", "1", "a"}, "takes no --jobs"},
       {{"--history", "--host", kRefusingHost, "1", "a"}, "takes no --host"},
@@ -376,9 +376,10 @@ TEST_F(HistoryCliTest, UsageErrors) {
       {{"--history"}, "expected SERVER and NAME"},
       {{"--table", "1"}, "expected SERVER and NAME"},
       {{"--history", "25", "a"}, "unknown server '25'"},
-      {{"--history", "1", ""}, "查询的名字不能为空!"},
+      {{"--history", "1", ""}, "the name to look up is empty"},
       {{"--list-servers", "--record"}, "--list-servers and --record do not go together"},
-      {{"--list-servers", "--json"}, "--list-servers takes no other arguments"},
+      {{"--list-servers", "--json", "1"}, "--list-servers takes no arguments but --json"},
+      {{"--history", "--json", "--svg", "-", "1", "a"}, "--json and --svg - do not go together"},
   };
   for (const auto& c : cases) {
     const CliRun run = Cli(c.args);
@@ -386,7 +387,10 @@ TEST_F(HistoryCliTest, UsageErrors) {
     EXPECT_EQ(run.status, 2) << shown;
     EXPECT_EQ(run.output.out, "") << shown;
     EXPECT_NE(run.output.err.find(c.error), std::string::npos) << shown << run.output.err;
-    EXPECT_NE(run.output.err.find("usage:"), std::string::npos) << shown;
+    // The error on one line, then the pointer to --help.
+    EXPECT_TRUE(run.output.err.ends_with(std::string(c.error) +
+                                         "\nTry 'pelmora-cli --help' for more information.\n"))
+        << shown << run.output.err;
   }
   EXPECT_FALSE(fs::exists("h.csv"));
   EXPECT_FALSE(fs::exists("c.svg"));

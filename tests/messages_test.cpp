@@ -61,9 +61,9 @@ TEST(Messages, ChineseCatalogAsCompiledIn) {
       {"unknown server '{server}'", 1, "未知的服务器“{server}”"},
       // Chinese has one form, for every count.
       {"{file}: skipped {count} line that is not a row (line {lines})", 1,
-       "{file}：跳过 {count} 个不是记录的行（第 {lines} 行）"},
+       "{file}：跳过 {count} 行（第 {lines} 行），它们不是记录"},
       {"{file}: skipped {count} line that is not a row (line {lines})", 7,
-       "{file}：跳过 {count} 个不是记录的行（第 {lines} 行）"},
+       "{file}：跳过 {count} 行（第 {lines} 行），它们不是记录"},
       {"{file}: skipped {count} lines that are not rows (lines {lines})", 7, nullptr},
       {"Power", 1, nullptr},
       {"powe", 1, nullptr},

@@ -2,7 +2,8 @@
 """pelmora-cli's message catalogs are whole: po/pelmora-cli.pot is what xgettext finds in the
 sources today (po/update.py makes it), msgfmt --check takes zh_CN.po, and zh_CN.po translates
 every message of the .pot, none fuzzy, none left over, each with the same {places} as its English
-(a place missing from a translation would drop the value from the message).
+(a place missing from a translation would drop the value from the message). Chinese sentences
+take Chinese punctuation, and their lists the enumeration comma.
 
     tests/po_test.py PO_FOLDER
 """
@@ -14,6 +15,10 @@ import unittest
 
 PO = None
 PLACE = re.compile(r"\{[a-z]+\}")
+HAN = r"[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef“”]"
+# ASCII punctuation that touches a Chinese character (or a place that stands in a Chinese
+# sentence): a sentence of Chinese takes the full-width mark instead.
+ASCII_IN_CHINESE = re.compile(rf"{HAN}\s*[,:;()]|[,:;(]\s*{HAN}")
 
 
 def entries(path):
@@ -76,6 +81,36 @@ class CatalogTest(unittest.TestCase):
                         self.assertEqual(set(PLACE.findall(form)), english, form)
                     translated[entry["msgid"]] = entry
             self.assertEqual(sorted(translated), sorted(pot), f"{po.name} and the .pot differ")
+
+    def test_chinese_sentences_take_chinese_punctuation(self):
+        catalog = {e["msgid"]: e for e in entries(PO / "zh_CN.po") if e.get("msgid")}
+        for msgid, entry in catalog.items():
+            for key, form in entry.items():
+                if key.startswith("msgstr"):
+                    with self.subTest(msgid=msgid):
+                        self.assertIsNone(ASCII_IN_CHINESE.search(form), form)
+
+    def test_chinese_messages_read_as_sentences(self):
+        # A message filled as the program fills it: the count's measure word and the list's
+        # enumeration comma, as a reader of Chinese expects them.
+        catalog = {e["msgid"]: e for e in entries(PO / "zh_CN.po") if e.get("msgid")}
+        separator = catalog[", "]["msgstr"]
+        cases = [
+            ("{file}: skipped {count} line that is not a row (line {lines})",
+             {"file": "h.csv", "count": "3", "lines": separator.join(["3", "4", "5"])},
+             "h.csv：跳过 3 行（第 3、4、5 行）"),
+            ("the history was not written: {problem} ({count} row, of {names})",
+             {"problem": "磁盘已满", "count": "2",
+              "names": separator.join(["“Quillfen”", "“风之子”"])},
+             "历史记录未写入：磁盘已满（共 2 行，玩家：“Quillfen”、“风之子”）"),
+            ("'{name}'", {"name": "Quillfen"}, "“Quillfen”"),
+        ]
+        for msgid, values, expected in cases:
+            with self.subTest(msgid=msgid):
+                entry = catalog[msgid]
+                form = entry.get("msgstr", entry.get("msgstr[0]"))
+                filled = PLACE.sub(lambda m: values[m.group(0)[1:-1]], form)
+                self.assertTrue(filled.startswith(expected), filled)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -51,7 +52,7 @@ TEST(SvgChart, AnyRowsGiveNumbers) {
   const struct {
     const char* label;
     std::vector<std::pair<std::string, std::vector<HistoryRow>>> series;
-    std::size_t points;
+    std::size_t points;  // 0: one a pixel column the rows fall in
   } cases[] = {
       {"one row", {{"a", {one}}}, 1},
       {"one moment", {{"b", sameMoment}}, 3},
@@ -92,47 +93,129 @@ TEST(SvgChart, HugePowers) {
   }
 }
 
-// A long name is shortened in the legend and whole in its series' title; twelve names are told
-// apart by colour and dash.
+// The legend's entries as drawn: each <text> of the legend group with its x, its baseline and
+// its text; and the picture's height.
+struct LegendText {
+  double x;
+  double y;
+  std::string text;
+};
+std::vector<LegendText> LegendTexts(const std::string& svg) {
+  std::vector<LegendText> texts;
+  const std::string legend = svg.substr(svg.find("<g class=\"legend\">"));
+  const std::regex text(R"re(<text x="([0-9.]+)" y="([0-9.]+)">([^<]*)</text>)re");
+  for (auto it = std::sregex_iterator(legend.begin(), legend.end(), text);
+       it != std::sregex_iterator(); ++it) {
+    texts.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), (*it)[3].str()});
+  }
+  return texts;
+}
+double Height(const std::string& svg) {
+  std::smatch match;
+  EXPECT_TRUE(std::regex_search(svg, match, std::regex(R"re(<svg [^>]*height="([0-9]+)")re")));
+  return match.empty() ? 0 : std::stod(match[1].str());
+}
+
+// The most a text takes in the 12-px face: a full em a character.
+double WidestPixels(const std::string& utf8) {
+  return 12.0 * static_cast<double>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+         }));
+}
+
+// A long name is shortened in the legend and whole in its series' title; every name of the
+// legend stays inside the picture, which grows to hold every legend row; up to twenty-four names
+// are told apart by colour and dash, and past them the legend says how many more there are.
 TEST(SvgChart, LegendOfManyAndLongNames) {
-  std::vector<std::pair<std::string, std::vector<HistoryRow>>> named;
   const std::string longName = "A-very-long-player-name-that-runs-on-and-on";
-  for (int k = 0; k < 12; ++k) {
-    const std::string name = k == 0 ? longName : "p" + std::to_string(k);
-    named.emplace_back(name, ThreeDays(name));
-  }
-  const std::string svg = ChartOf("艾欧尼亚", named);
-  EXPECT_NE(svg.find("<title>" + longName + "</title>"), std::string::npos);
-  EXPECT_NE(svg.find("A-very-long-player-name…"), std::string::npos);
-  std::set<std::string> styles;
-  const std::regex series(
-      R"re(<g class="series" stroke="([^"]+)"[^>]*>\n<title>[^<]*</title>\n<polyline ([^>]*))re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), series); it != std::sregex_iterator();
-       ++it) {
-    const std::string attributes = (*it)[2].str();
-    const bool dashed = attributes.find("stroke-dasharray") != std::string::npos;
-    styles.insert((*it)[1].str() + (dashed ? " dashed" : ""));
-  }
-  EXPECT_EQ(styles.size(), 12u);
-  const std::regex x(R"re(<text x="([0-9.]+)")re");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), x); it != std::sregex_iterator();
-       ++it) {
-    EXPECT_LT(std::stod((*it)[1].str()), 800.0) << (*it)[0];
+  const std::string wideName = "WWWWWWWWWWWWWWWWWWWWWWWW";  // as wide as Latin letters come
+  const std::string chineseName = "风之子风之子风之子风之子风之子风之子";
+  const struct {
+    int names;
+    std::size_t styles;   // told apart
+    std::size_t entries;  // legend texts
+    const char* more;     // the legend's last text; empty: none
+  } cases[] = {
+      {3, 3, 3, ""},    {12, 12, 12, ""},           {13, 13, 13, ""},           {14, 14, 14, ""},
+      {24, 24, 24, ""}, {25, 24, 25, "and 1 more"}, {30, 24, 25, "and 6 more"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::vector<HistoryRow>>> named;
+    for (int k = 0; k < c.names; ++k) {
+      const std::string name = k == 0   ? longName
+                               : k == 1 ? wideName
+                               : k == 2 ? chineseName
+                                        : "p" + std::to_string(k);
+      named.emplace_back(name, ThreeDays(name));
+    }
+    const std::string svg = ChartOf("艾欧尼亚", named);
+    EXPECT_NE(svg.find("<title>" + longName + "</title>"), std::string::npos);
+    std::set<std::string> styles;
+    const std::regex series(
+        R"re(<g class="series" stroke="([^"]+)"[^>]*>\n<title>[^<]*</title>\n<polyline ([^>]*))re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), series);
+         it != std::sregex_iterator(); ++it) {
+      const std::string attributes = (*it)[2].str();
+      const auto dash = attributes.find("stroke-dasharray");
+      styles.insert((*it)[1].str() + (dash == std::string::npos ? "" : attributes.substr(dash)));
+    }
+    EXPECT_EQ(styles.size(), c.styles) << c.names;
+    const auto texts = LegendTexts(svg);
+    ASSERT_EQ(texts.size(), c.entries) << c.names;
+    EXPECT_EQ(texts[0].text.substr(0, 10), longName.substr(0, 10));
+    EXPECT_TRUE(texts[0].text.ends_with("…")) << texts[0].text;
+    EXPECT_TRUE(texts[1].text.ends_with("…")) << texts[1].text;
+    EXPECT_TRUE(texts[2].text.ends_with("…")) << texts[2].text;
+    const double height = Height(svg);
+    EXPECT_GE(height, 400.0);
+    for (const LegendText& text : texts) {
+      EXPECT_LE(text.x + WidestPixels(text.text), 800.0) << c.names << " " << text.text;
+      EXPECT_LE(text.y + 4, height) << c.names << " " << text.text;  // its descenders too
+    }
+    if (*c.more != '\0') {
+      EXPECT_EQ(texts.back().text, c.more);
+    }
   }
 }
 
-// Many rows: the picture keeps one low and one high a pixel column, and stays small.
+// Many rows: the picture keeps one low and one high a pixel column, and one point a column to
+// hover over, and stays small.
 TEST(SvgChart, ManyRowsStaySmall) {
-  std::vector<HistoryRow> rows;
-  for (int k = 0; k < 200000; ++k) {
-    rows.push_back(
-        {1262332800 + k * 600LL, "艾欧尼亚", "a", 1000 + (k % 2) * 500, {}, {}, {}, {}, {}, {}});
+  const struct {
+    int rows;
+    long long apart;     // seconds between two rows
+    std::size_t points;  // 0: one a pixel column the rows fall in
+  } cases[] = {
+      {200, 86400, 200},  // every row its point
+      {201, 86400, 201},  // each in a column of its own
+      {365, 86400, 365},  // a year of daily rows
+      {200000, 600, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<HistoryRow> rows;
+    for (int k = 0; k < c.rows; ++k) {
+      rows.push_back({1262332800 + k * c.apart,
+                      "艾欧尼亚",
+                      "a",
+                      1000 + (k % 2) * 500,
+                      {},
+                      {},
+                      {},
+                      {},
+                      {},
+                      {}});
+    }
+    const std::string svg = ChartOf("艾欧尼亚", {{"a", rows}});
+    EXPECT_LT(svg.size(), 200000u) << c.rows;
+    if (c.points != 0) {
+      EXPECT_EQ(Count(svg, "<circle "), c.points) << c.rows;
+    } else {
+      // The rows span the plot but its room at both ends: most of its 708 columns.
+      EXPECT_GT(Count(svg, "<circle "), 600u);
+      EXPECT_LE(Count(svg, "<circle "), 708u);
+      EXPECT_GT(Count(svg, ","), 1000u);  // every column swings both ways
+    }
   }
-  const std::string svg = ChartOf("艾欧尼亚", {{"a", rows}});
-  EXPECT_LT(svg.size(), 100000u);
-  EXPECT_EQ(Count(svg, "<circle "), 0u);
-  // Every column swings the whole way: the line reaches both powers.
-  EXPECT_GT(Count(svg, ","), 1000u);
 }
 
 #ifndef _WIN32
@@ -249,9 +332,10 @@ TEST(SvgChart, PowerTicks) {
   }
 }
 
-// Each row of a series of up to 200 is marked with a circle; a series of more has none.
+// Each row of a series of up to 200 is marked with a circle; a series of more, one a pixel column
+// that has rows, however many.
 TEST(SvgChart, RowsMarkedUpToTwoHundred) {
-  for (const std::size_t count : {std::size_t{200}, std::size_t{201}}) {
+  for (const std::size_t count : {std::size_t{200}, std::size_t{201}, std::size_t{5000}}) {
     std::vector<HistoryRow> rows;
     for (std::size_t k = 0; k < count; ++k) {
       rows.push_back({1796112000 + static_cast<std::int64_t>(k) * 3600,
@@ -265,8 +349,13 @@ TEST(SvgChart, RowsMarkedUpToTwoHundred) {
                       {},
                       {}});
     }
-    EXPECT_EQ(Count(ChartOf("艾欧尼亚", {{"a", rows}}), "<circle "), count == 200 ? 200u : 0u)
-        << count;
+    const std::size_t circles = Count(ChartOf("艾欧尼亚", {{"a", rows}}), "<circle ");
+    if (count == 200) {
+      EXPECT_EQ(circles, 200u);
+    } else {
+      EXPECT_GT(circles, 0u) << count;
+      EXPECT_LE(circles, std::min<std::size_t>(count, 1000)) << count;  // at most a column each
+    }
   }
 }
 

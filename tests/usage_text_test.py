@@ -3,7 +3,9 @@
 src/cli/usage.zh_CN.txt in Chinese, and every place that shows it says the same: what
 pelmora-cli --help prints to an English and to a Chinese user, each language's manual page's
 SYNOPSIS (as man shows it) and the options it describes, the Windows ZIP's README.txt (which
-holds both), and the synopsis in README.md. Both languages' synopses name the same commands.
+holds both), and the synopsis in README.md. Both languages' synopses name the same commands. A
+line marked "[linux] " or "[windows] " is said on that platform only (--help under Wine and the
+ZIP's README.txt are Windows').
 
     tests/usage_text_test.py USAGE_TXT ZH_USAGE_TXT MAN_PAGE ZH_MAN_PAGE ZIP_README README_MD
                              PROGRAM [ARGUMENT ...]
@@ -30,6 +32,28 @@ LOCALE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
 def read(path):
     with open(path, "rb") as f:
         return f.read().decode("utf-8")
+
+
+def under_wine():
+    return bool(PROGRAM) and "wine" in os.path.basename(PROGRAM[0])
+
+
+def platform_text(text, platform):
+    """The usage text as a platform says it: its own marked lines without the mark, the other's
+    left out."""
+    lines = []
+    for line in text.splitlines(keepends=True):
+        mark = re.match(r"^\[(linux|windows)\] ", line)
+        if mark and mark.group(1) != platform:
+            continue
+        lines.append(line[mark.end():] if mark else line)
+    return "".join(lines)
+
+
+def usage(language, platform=None):
+    """The usage text of the language as the platform says it (the program's, by default)."""
+    platform = platform or ("windows" if under_wine() else "linux")
+    return platform_text(read(LANGUAGES[language]["usage"]), platform)
 
 
 def commands(synopsis):
@@ -84,7 +108,23 @@ class UsageTextTest(unittest.TestCase):
     def test_help_prints_the_usage_text_of_the_user_language(self):
         for language, facts in LANGUAGES.items():
             with self.subTest(language=language):
-                self.assertEqual(help_text(language), (0, read(facts["usage"])))
+                self.assertEqual(help_text(language), (0, usage(language)))
+
+    def test_help_names_the_history_file_as_the_platform_does(self):
+        places = {
+            "linux": ["$PELMORA_HISTORY_FILE", "$XDG_STATE_HOME/pelmora/history.csv",
+                      "~/.local/state/pelmora/history.csv"],
+            "windows": ["%PELMORA_HISTORY_FILE%", "$env:PELMORA_HISTORY_FILE",
+                        "%LOCALAPPDATA%\\Pelmora\\history.csv"],
+        }
+        for language in LANGUAGES:
+            for platform, other in (("linux", "windows"), ("windows", "linux")):
+                with self.subTest(language=language, platform=platform):
+                    text = " ".join(usage(language, platform).split())
+                    for place in places[platform]:
+                        self.assertIn(place, text)
+                    for place in places[other]:
+                        self.assertNotIn(place, text.replace("$env:", ""))
 
     def test_both_languages_name_the_same_commands_and_options(self):
         self.assertEqual(usage_synopsis("Chinese"), usage_synopsis("English"))
@@ -94,8 +134,8 @@ class UsageTextTest(unittest.TestCase):
     def test_usage_lines_fit_a_terminal_of_80_columns(self):
         # A terminal (and a Windows console) breaks a longer line wherever the 80th column falls;
         # Chinese characters take two columns.
-        for language, facts in LANGUAGES.items():
-            for line in read(facts["usage"]).splitlines():
+        for language, platform in [(l, p) for l in LANGUAGES for p in ("linux", "windows")]:
+            for line in usage(language, platform).splitlines():
                 columns = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
                 self.assertLessEqual(columns, 79, f"{language}: {line}")
 
@@ -123,7 +163,7 @@ class UsageTextTest(unittest.TestCase):
         for language, facts in LANGUAGES.items():
             with self.subTest(language=language):
                 indented = "".join("    " + line if line.strip() else line
-                                   for line in read(facts["usage"]).splitlines(keepends=True))
+                                   for line in usage(language, "windows").splitlines(keepends=True))
                 self.assertIn(indented, readme)
 
     def test_readme_synopsis_is_the_usage_synopsis(self):

@@ -65,10 +65,7 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
     return 0;
   }
   if (options.mode == Mode::kListServers) {
-    std::string list;
-    for (int i = 1; !ServerDisplayName(i).empty(); ++i)
-      list += GbkToUtf8(ServerDisplayName(i)) + "\n";
-    streams.WriteOut(list);
+    streams.WriteOut(ServerList(options.json));
     return 0;
   }
 

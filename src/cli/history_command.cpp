@@ -1,8 +1,7 @@
 #include "cli/history_command.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -27,8 +26,7 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
   if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (file) file.close();
   if (file) return std::nullopt;
-  const int error = errno;  // of the call that failed, before another can set it
-  return path + ": " + std::strerror(error);
+  return path + ": " + LastSystemReason();
 }
 
 // The query of --history: the names (compared as given, in UTF-8 as the file holds them) on
@@ -48,17 +46,33 @@ HistoryQuery QueryOf(const std::string& serverName, std::vector<std::string> nam
 }
 
 std::string SkippedMessage(const std::string& path, const HistoryScan& scan) {
-  std::string lines;
-  for (const long long line : scan.firstSkippedLines) {
-    lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+  std::vector<std::string> lines;
+  for (const long long line : scan.firstSkippedLines) lines.push_back(std::to_string(line));
+  if (static_cast<std::size_t>(scan.skippedLines) > scan.firstSkippedLines.size()) {
+    lines.push_back("…");
   }
-  if (static_cast<std::size_t>(scan.skippedLines) > scan.firstSkippedLines.size()) lines += ", …";
   const char* message =
       TranslateCount("{file}: skipped {count} line that is not a row (line {lines})",
                      "{file}: skipped {count} lines that are not rows (lines {lines})",
                      static_cast<unsigned long>(scan.skippedLines));
   return MessageLine(Fill(
-      message, {{"file", path}, {"count", std::to_string(scan.skippedLines)}, {"lines", lines}}));
+      message,
+      {{"file", path}, {"count", std::to_string(scan.skippedLines)}, {"lines", ListOf(lines)}}));
+}
+
+// Which setting chose the history file, as a message says it: the command line, the variable
+// (written as the platform's shells write it), or the platform's own place.
+const char* HistoryChosenBy(const CliOptions& options) {
+  if (options.historyFile) return Translate("named by --history-file");
+  const char* variable = std::getenv("PELMORA_HISTORY_FILE");
+  if (variable != nullptr && *variable != '\0') {
+#ifdef _WIN32
+    return Translate("named by %PELMORA_HISTORY_FILE%");
+#else
+    return Translate("named by $PELMORA_HISTORY_FILE");
+#endif
+  }
+  return Translate("the default place, which --record makes");
 }
 
 // The shown names' rows as text, JSON Lines or one table; the problem when the file could not be
@@ -111,6 +125,12 @@ int ShowHistory(int serverIndex, std::vector<std::string> names, const CliOption
   const HistoryQuery query = QueryOf(server.displayName, std::move(names), options);
   auto placed = PlaceHistory(path, query, options.last);
   if (!placed) return cannotRead(placed.problem());
+  if (placed->input == nullptr) {
+    streams.WriteErr(
+        MessageLine(Fill(Translate("the history file {file} does not exist ({chosen})"),
+                         {{"file", path}, {"chosen", HistoryChosenBy(options)}})));
+    return 1;
+  }
   if (placed->scan.skippedLines > 0) streams.WriteErr(SkippedMessage(path, placed->scan));
   int status = 0;
   std::vector<std::size_t> shown;

@@ -13,6 +13,9 @@
 namespace pelmora {
 namespace {
 
+// How many of the names whose rows failed a message lists; the count says how many more.
+constexpr std::size_t kNamedFailures = 5;
+
 // The row of a lookup completed at `time`, or nothing when the lookup did not find the player.
 std::optional<HistoryRow> LookupRow(std::int64_t time, int serverIndex, std::string_view name,
                                     const PlayerRecord& record, RecordedFields fields) {
@@ -46,18 +49,28 @@ void HistoryRecorder::Record(int serverIndex, std::string_view name, const Playe
   const auto appended = AppendHistoryLines(*path_, HistoryLine(*row));
   if (appended) return;
   const std::lock_guard lock(mutex_);
-  if (std::find(problems_.begin(), problems_.end(), appended.problem()) == problems_.end()) {
-    problems_.push_back(appended.problem());
-  }
+  auto failure = std::find_if(failures_.begin(), failures_.end(),
+                              [&](const Failure& f) { return f.problem == appended.problem(); });
+  if (failure == failures_.end())
+    failure = failures_.insert(failures_.end(), {appended.problem(), 0, {}});
+  ++failure->rows;
+  if (failure->names.size() < kNamedFailures) failure->names.push_back(Quoted(name));
 }
 
 bool HistoryRecorder::Finish(CliStreams& streams) {
   const std::lock_guard lock(mutex_);
-  for (const std::string& problem : problems_) {
-    streams.WriteErr(MessageLine(
-        Fill(Translate("the history was not written: {problem}"), {{"problem", problem}})));
+  for (const Failure& failure : failures_) {
+    std::vector<std::string> names = failure.names;
+    if (failure.rows > static_cast<long long>(names.size())) names.push_back("…");
+    const char* message =
+        TranslateCount("the history was not written: {problem} ({count} row, of {names})",
+                       "the history was not written: {problem} ({count} rows, of {names})",
+                       static_cast<unsigned long>(failure.rows));
+    streams.WriteErr(MessageLine(Fill(message, {{"problem", failure.problem},
+                                                {"count", std::to_string(failure.rows)},
+                                                {"names", ListOf(names)}})));
   }
-  return path_ && problems_.empty();
+  return path_ && failures_.empty();
 }
 
 }  // namespace pelmora

@@ -6,7 +6,6 @@
 #include "encoding/codepage.h"
 #include "encoding/unicode.h"
 #include "messages/messages.h"
-#include "query/query_command.h"
 
 namespace pelmora {
 namespace {
@@ -167,7 +166,7 @@ std::optional<std::string> AddInputNames(std::string_view input, std::vector<Giv
 
 // The name in GBK, or the usage error that refuses it.
 std::optional<std::string> CheckName(const GivenName& given, Text& name) {
-  if (given.utf8.empty()) return std::string(kEmptyNameMessage);
+  if (given.utf8.empty()) return Translate("the name to look up is empty");
   const std::string shown = Shown(given.utf8);
   const std::string line = std::to_string(given.inputLine);
   const std::string named =

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "history/utc_time.h"
 #include "messages/messages.h"
@@ -36,6 +37,36 @@ std::string_view ModeOption(Mode mode) {
     if (entry.selects == mode && mode != Mode::kLookup) return entry.name;
   }
   return "";
+}
+
+// The earliest and latest days --since and --until take: local midnight is known on every platform
+// from the first (Windows counts its times from 1601) to the last the history's time form writes.
+constexpr LocalDate kFirstDate{1601, 1, 1};
+constexpr LocalDate kLastDate{9999, 12, 31};
+
+std::string DateText(const LocalDate& date) {
+  char text[11];
+  PutDigits(text, date.year, 4);
+  text[4] = text[7] = '-';
+  PutDigits(text + 5, date.month, 2);
+  PutDigits(text + 8, date.day, 2);
+  return std::string(text, 10);
+}
+
+// A count of one or more in decimal digits; a count larger than a long long holds keeps every
+// row all the same, so it is taken as the largest. Nothing for anything else.
+std::optional<long long> PositiveCount(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  long long count = 0;
+  for (const char digit : text) {
+    const int value = digit - '0';
+    if (count > (std::numeric_limits<long long>::max() - value) / 10) {
+      return std::numeric_limits<long long>::max();
+    }
+    count = count * 10 + value;
+  }
+  if (count == 0) return std::nullopt;
+  return count;
 }
 
 std::string Refused(const OptionEntry& entry, std::string_view value, std::string_view takes) {
@@ -81,17 +112,22 @@ std::optional<std::string> Apply(const OptionEntry& entry, std::string_view valu
             Fill(Translate("a number from 1 to {most}"), {{"most", NumberToText(kMostJobs)}}));
       }
       break;
-    case OptionId::kLast: {
-      const int last = SmallNumber(value, 1000000000);
-      if (last == 0) return Refused(entry, value, Translate("a number from 1 up"));
-      options.last = last;
+    case OptionId::kLast:
+      options.last = PositiveCount(value);
+      if (!options.last) return Refused(entry, value, Translate("a number from 1 up"));
       break;
-    }
     case OptionId::kSince:
-    case OptionId::kUntil:
-      if (!ParseLocalDate(value)) return Refused(entry, value, Translate("a date YYYY-MM-DD"));
+    case OptionId::kUntil: {
+      const auto date = ParseLocalDate(value);
+      if (!date) return Refused(entry, value, Translate("a date YYYY-MM-DD"));
+      if (date->year < kFirstDate.year) {
+        return Refused(entry, value,
+                       Fill(Translate("a date from {first} to {last}"),
+                            {{"first", DateText(kFirstDate)}, {"last", DateText(kLastDate)}}));
+      }
       (entry.id == OptionId::kSince ? options.since : options.until) = std::string(value);
       break;
+    }
     case OptionId::kHistoryFile:
       options.historyFile = std::string(value);
       break;
@@ -113,7 +149,7 @@ const std::array<OptionEntry, 16> kOptions = {{
     {OptionId::kHistory, "--history", "", "", Modes({Mode::kHistory}), "", Mode::kHistory},
     {OptionId::kHost, "--host", "", "HOST[:PORT]", kLookups, ""},
     {OptionId::kPowerOnly, "--power-only", "", "", kLookups, ""},
-    {OptionId::kJson, "--json", "", "", kLookups | Modes({Mode::kHistory}), ""},
+    {OptionId::kJson, "--json", "", "", kLookups | Modes({Mode::kHistory, Mode::kListServers}), ""},
     {OptionId::kTable, "--table", "", "", kLookups | Modes({Mode::kHistory}), ""},
     {OptionId::kJobs, "--jobs", "", "N", kLookups, ""},
     {OptionId::kHistoryFile, "--history-file", "", "FILE", Modes({Mode::kRecord, Mode::kHistory}),
@@ -167,7 +203,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
     // A lookup's table reads the history for its changes.
     if (entry->id == OptionId::kHistoryFile && options.table) continue;
     if (options.mode == Mode::kListServers) {
-      return Translate("--list-servers takes no other arguments");
+      return Translate("--list-servers takes no arguments but --json");
     }
     if ((entry->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
       // The table's mode names are literals, so each ends in a NUL as Translate needs.
@@ -177,8 +213,14 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
     return Fill(Translate("{mode} takes no {option}"),
                 {{"mode", ModeOption(options.mode)}, {"option", entry->name}});
   }
+  if (options.json && options.svgFile == kToOutput) {
+    // Both would be standard output, and the chart in place of the rows leaves no JSON to give.
+    return Fill(Translate("{option} and {other} do not go together"),
+                {{"option", "--json"}, {"other", "--svg -"}});
+  }
   if (options.mode == Mode::kListServers) {
-    if (!options.positional.empty()) return Translate("--list-servers takes no other arguments");
+    if (!options.positional.empty())
+      return Translate("--list-servers takes no arguments but --json");
     return std::nullopt;
   }
   if (options.table && (options.json || options.powerOnly)) {
@@ -199,7 +241,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
 std::optional<LocalDate> ParseLocalDate(std::string_view text) {
   // The history's own time form holds the date checks: digits, months, leap days.
   const auto midnight = ParseUtcTime(std::string(text) + "T00:00:00Z");
-  if (!midnight || *midnight < 0) return std::nullopt;
+  if (!midnight) return std::nullopt;
   const CivilDate date = CivilFromDays(*midnight / kSecondsPerDay);
   return LocalDate{static_cast<int>(date.year), static_cast<int>(date.month),
                    static_cast<int>(date.day)};
@@ -210,7 +252,8 @@ std::string_view UsageText() {
 }
 
 int UsageError(CliStreams& streams, std::string_view message) {
-  streams.WriteErr(MessageLine(message) + std::string(UsageText()));
+  streams.WriteErr(MessageLine(message) +
+                   Translate("Try 'pelmora-cli --help' for more information.") + "\n");
   return 2;
 }
 

@@ -99,7 +99,8 @@ inline std::string Shown(std::string_view arg) {
 // What --help prints: the usage text in the messages' language.
 std::string_view UsageText();
 
-// Writes the message and the usage text to standard error; gives the exit status 2.
+// Writes the message and a pointer to --help to standard error, as GNU tools do, so the error
+// stays on a small terminal's screen; gives the exit status 2.
 int UsageError(CliStreams& streams, std::string_view message);
 
 }  // namespace pelmora

@@ -60,4 +60,21 @@ std::string ReportJson(std::string_view name, int serverIndex, const PlayerRecor
   return text;
 }
 
+std::string ServerList(bool json) {
+  std::string list;
+  for (int index = 1; !ServerDisplayName(index).empty(); ++index) {
+    const std::string displayName = GbkToUtf8(ServerDisplayName(index));
+    if (!json) {
+      list += displayName + "\n";
+      continue;
+    }
+    JsonLine(list)
+        .Add(kServerIndexKey, index)
+        .Add(ColumnInfo(HistoryColumn::kServer).jsonKey, displayName)
+        .Add(kServerValueKey, GbkToUtf8(ServerValue(index)))
+        .Finish();
+  }
+  return list;
+}
+
 }  // namespace pelmora

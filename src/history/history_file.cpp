@@ -28,9 +28,9 @@ PlatformFile::Opened OpenForAppending(const std::string& path) {
   auto opened = PlatformFile::Open(path, PlatformFile::Use::kAppend);
   const std::filesystem::path file = NativePath(path);
   if (opened.file || !opened.missing || !file.has_parent_path()) return opened;
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  if (error) return {std::nullopt, FolderNotMade(path, error.message()), false};
+  if (auto reason = MakeFolders(file.parent_path())) {
+    return {std::nullopt, FolderNotMade(path, *reason), false};
+  }
   return PlatformFile::Open(path, PlatformFile::Use::kAppend);
 }
 

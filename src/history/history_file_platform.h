@@ -71,6 +71,10 @@ struct PlatformFile::Opened {
 // A UTF-8 path as the platform's file system calls take it.
 std::filesystem::path NativePath(const std::string& path);
 
+// Makes the folder and the folders above it that are missing; the reason, in the system's words,
+// when they cannot be made.
+std::optional<std::string> MakeFolders(const std::filesystem::path& folder);
+
 // The system's words for a file that ended before the bytes its size promised.
 std::string EndedEarly();
 

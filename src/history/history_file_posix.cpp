@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "history/descriptor_posix.h"
 #include "history/history_file_platform.h"
 #include "messages/messages.h"
-#include "history/descriptor_posix.h"
 
 namespace pelmora {
 
@@ -110,6 +110,13 @@ HistoryResult<> PlatformFile::CutBack(std::uint64_t size) {
 
 std::filesystem::path NativePath(const std::string& path) {
   return path;
+}
+
+std::optional<std::string> MakeFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return error.message();
+  return std::nullopt;
 }
 
 std::string EndedEarly() {

@@ -34,20 +34,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // history must not be held up by a writer.
 constexpr ULONGLONG kLockOffset = 0x7FFFFFFFull << 32;
 
-// The system's message for an error code, without its trailing line break.
+// The system's message for an error code, in the user's language where Windows has it.
 std::string Message(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  const LocalMemory owner(text);
-  std::wstring message(text != nullptr ? text : L"", length);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ' || message.back() == L'.')) {
-    message.pop_back();
-  }
-  if (message.empty()) return "error " + std::to_string(error);
-  return Utf8OfWide(message);
+  return WindowsReason(error);
 }
 
 template <typename T = std::monostate>
@@ -154,6 +143,22 @@ HistoryResult<> PlatformFile::CutBack(std::uint64_t size) {
 
 std::filesystem::path NativePath(const std::string& path) {
   return WideOfUtf8(path);
+}
+
+std::optional<std::string> MakeFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return std::nullopt;
+  // The library words the failure by an errno it guessed (a missing drive comes out as a name too
+  // long): the system itself says why the first missing folder cannot be made.
+  auto missing = folder;
+  while (missing.has_parent_path() && missing.parent_path() != missing &&
+         !std::filesystem::exists(missing.parent_path(), error)) {
+    missing = missing.parent_path();
+  }
+  const DWORD reason =
+      CreateDirectoryW(missing.c_str(), nullptr) ? ERROR_PATH_NOT_FOUND : GetLastError();
+  return Message(reason);
 }
 
 std::string EndedEarly() {

@@ -1,5 +1,5 @@
 // What the chart keeps of a name's rows: a low and a high a pixel column, and the rows themselves
-// when they are few.
+// when they are few, else the last row of each column.
 #include <algorithm>
 #include <limits>
 
@@ -47,7 +47,8 @@ ChartSeries ChartSeriesOf(std::string name, RowStream& rows, const ChartSpan& sp
     const auto x =
         std::clamp(static_cast<int>(axis.X(static_cast<double>(row->time)) - chart::kPlotLeft), 0,
                    chart::kPlotColumns - 1);
-    if (series.columns.empty() || series.columns.back().x != x) {
+    const bool newColumn = series.columns.empty() || series.columns.back().x != x;
+    if (newColumn) {
       series.columns.push_back({x, row->power, row->power, row->power, true});
     } else {
       ChartSeries::Column& column = series.columns.back();
@@ -60,7 +61,11 @@ ChartSeries ChartSeriesOf(std::string name, RowStream& rows, const ChartSpan& sp
         column.lowFirst = true;
       }
     }
-    if (marked) series.marks.push_back(*row);
+    if (marked || newColumn) {
+      series.marks.push_back(*row);
+    } else {
+      series.marks.back() = *row;
+    }
   }
   return series;
 }

@@ -31,4 +31,20 @@ std::string Fill(std::string_view message, MessageValues values) {
   return filled;
 }
 
+std::string ListOf(const std::vector<std::string>& items) {
+  // TRANSLATORS: what stands between two items of a list inside a sentence (line numbers,
+  // names); Chinese uses the enumeration comma.
+  const std::string_view separator = Translate(", ");
+  std::string list;
+  for (const std::string& item : items) {
+    if (!list.empty()) list += separator;
+    list += item;
+  }
+  return list;
+}
+
+std::string Quoted(std::string_view name) {
+  return Fill(Translate("'{name}'"), {{"name", name}});
+}
+
 }  // namespace pelmora

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pelmora {
 
@@ -40,5 +41,23 @@ constexpr const char* Translatable(const char* english) {
 // stays as it is.
 using MessageValues = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 std::string Fill(std::string_view message, MessageValues values);
+
+// The reason the system gives for the last failed call (errno on Linux, GetLastError on Windows),
+// in the messages' language where the system has it, else in English. Read it at once after
+// the call, before another can change the error.
+std::string LastSystemReason();
+
+#ifdef _WIN32
+// The system's message for a Windows error code, as LastSystemReason words it.
+std::string WindowsReason(unsigned long code);
+#endif
+
+// The items as a list inside a sentence, with the language's separator: "3, 4, 5" in English,
+// "3、4、5" in Chinese.
+std::string ListOf(const std::vector<std::string>& items);
+
+// A name quoted as a sentence of the language quotes it: 'Quillfen' in English, “Quillfen” in
+// Chinese.
+std::string Quoted(std::string_view name);
 
 }  // namespace pelmora

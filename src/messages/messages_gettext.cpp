@@ -2,7 +2,9 @@
 // else where the package installs them relative to the program, else under the install prefix.
 #include <libintl.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -34,12 +36,17 @@ std::string CatalogFolder() {
 }  // namespace
 
 void UseUserLanguage() {
-  // The messages category alone: the numbers, times and character classes the program writes
-  // (JSON, CSV, the chart's SVG) stay those of the C locale whatever the user's.
+  // The messages and the character type follow the user: without the character type, the C
+  // library's own messages (strerror's) turn every character outside ASCII into '?'. Numbers
+  // and times (LC_NUMERIC, LC_TIME) stay those of the C locale, so what the program writes
+  // (JSON, CSV, the chart's SVG) is the same in every locale; the program classifies and converts
+  // characters itself, never through the C library's locale-dependent calls.
   std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
   bindtextdomain(kDomain, CatalogFolder().c_str());
-  // The output is UTF-8 in every locale, as the report is.
+  // The output is UTF-8 in every locale, as the report is, the C library's reasons included.
   bind_textdomain_codeset(kDomain, "UTF-8");
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 MessageLanguage CurrentMessageLanguage() {
@@ -49,6 +56,13 @@ MessageLanguage CurrentMessageLanguage() {
 
 const char* Translate(const char* english) {
   return dgettext(kDomain, english);
+}
+
+std::string LastSystemReason() {
+  const int error = errno;
+  char buffer[256];
+  // The GNU strerror_r, which gives its own text or one written into the buffer.
+  return strerror_r(error, buffer, sizeof buffer);
 }
 
 const char* TranslateCount(const char* one, const char* many, unsigned long count) {

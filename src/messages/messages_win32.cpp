@@ -71,6 +71,46 @@ const char* Translate(const char* english) {
   return catalog->Find(english).value_or(english);
 }
 
+std::string WindowsReason(unsigned long code) {
+  // The chosen language where this Windows has its messages, else English, else whatever the
+  // system has.
+  const bool chinese = Chosen().load() != nullptr;
+  constexpr DWORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  constexpr DWORD kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+  const DWORD languages[] = {chinese ? kChinese : kEnglish, kEnglish, 0};
+  std::wstring message;
+  for (const DWORD language : languages) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (text != nullptr) {
+      message.assign(text, length);
+      LocalFree(text);
+    }
+    if (!message.empty()) break;
+  }
+  // Without its line break and final full stop, as the messages go on after it.
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
+          message.back() == L'.' || message.back() == L'\x3002')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "error " + std::to_string(code);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
+                      size, nullptr, nullptr);
+  return utf8;
+}
+
+std::string LastSystemReason() {
+  // The C runtime's errno text is English only; the Win32 error behind it is what Windows words
+  // in the user's language.
+  return WindowsReason(GetLastError());
+}
+
 const char* TranslateCount(const char* one, const char* many, unsigned long count) {
   const MoCatalog* catalog = Chosen().load();
   if (catalog != nullptr) {
