@@ -165,7 +165,7 @@ std::string Listed(const std::vector<Line>& lines) {
 
 void ExpectNames(std::string_view input, const std::vector<Line>& want, const char* what) {
   std::vector<GivenName> got;
-  const std::optional<std::string> error = AddInputNames(input, got);
+  const std::optional<std::string> error = AddInputNames(input, CodePage::kGbk, got);
   bool same = !error && got.size() == want.size();
   for (std::size_t k = 0; same && k < got.size(); ++k) {
     same = got[k].utf8 == want[k].utf8 && got[k].inputLine == want[k].number &&
@@ -179,7 +179,7 @@ void ExpectNames(std::string_view input, const std::vector<Line>& want, const ch
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::vector<GivenName> given;
-  (void)AddInputNames(input, given);
+  (void)AddInputNames(input, CodePage::kGbk, given);
   for (const GivenName& name : given) {
     Text gbk;
     if (CheckName(name, gbk)) continue;
