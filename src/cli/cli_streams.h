@@ -29,6 +29,8 @@ class CliStreams {
   virtual std::string ReadInput() = 0;
   // The code page of standard input's lines that are not UTF-8: the system's.
   virtual CodePage InputCodePage() const { return SystemCodePage(); }
+  // Standard output is to hold JSON or SVG, which are UTF-8 whatever the terminal's codeset.
+  virtual void KeepOutputUtf8() {}
   virtual void WriteOut(std::string_view utf8) = 0;
   virtual void WriteErr(std::string_view utf8) = 0;
   // Whether standard output or standard error writes to the file at `path`.
