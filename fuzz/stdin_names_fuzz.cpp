@@ -1,13 +1,17 @@
 // The names pelmora-cli reads from standard input for a NAME of "-", and the check each passes
-// before anything is looked up, on any bytes: every name accepted is valid GBK (of code page 936,
-// which also keeps the euro sign in the one byte 0x80, as the code page layer maps it), reads back
+// before anything is looked up, on any bytes: every name accepted (trimmed of spaces and U+3000)
+// is valid GBK (of code page 936, which also keeps the euro sign in the one byte 0x80, as the code
+// page layer maps it), reads back
 // as exactly the text given (no character lost to a '?') and holds no control character
 // (U+0000..U+001F, U+007F); input that is well-formed text in the encoding its byte order mark
 // names (UTF-8 without one) gives exactly the names a plain split of that text in UTF-8 gives
 // (lines at LF, a line's final CRs and a byte order mark at its start dropped, empty lines
 // skipped), each with its line's number; and so does the same text in UTF-8 without a mark, and in
 // UTF-16LE, UTF-16BE and UTF-32LE behind theirs. UTF-16LE text that starts with U+0000 is left out
-// of that comparison: it begins FF FE 00 00, the mark of UTF-32LE.
+// of that comparison: it begins FF FE 00 00, the mark of UTF-32LE. Input in bytes (no UTF-16 or
+// UTF-32 mark first) is judged line by line, in each of the system's code pages: a line decodes
+// alone as it does inside the input, into the same name or problem (a line that alone would start
+// with a UTF-16 mark is left out).
 //
 // Input: standard input's bytes, whole (zero bytes included).
 #include <algorithm>
@@ -18,6 +22,7 @@
 
 #include "cli/names.h"
 #include "encoding/codepage.h"
+#include "encoding/system_codepage.h"
 #include "fuzz_support.h"
 
 using namespace pelmora;
@@ -165,7 +170,7 @@ std::string Listed(const std::vector<Line>& lines) {
 
 void ExpectNames(std::string_view input, const std::vector<Line>& want, const char* what) {
   std::vector<GivenName> got;
-  const std::optional<std::string> error = AddInputNames(input, got);
+  const std::optional<std::string> error = AddInputNames(input, CodePage::kGbk, got);
   bool same = !error && got.size() == want.size();
   for (std::size_t k = 0; same && k < got.size(); ++k) {
     same = got[k].utf8 == want[k].utf8 && got[k].inputLine == want[k].number &&
@@ -174,18 +179,57 @@ void ExpectNames(std::string_view input, const std::vector<Line>& want, const ch
   if (!same) fuzz::Fail(what, Listed(got, error), Listed(want));
 }
 
+bool StartsWithUnitMark(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+// Each line of byte input gives alone what it gives inside the input, in the code page given.
+void ExpectLinesJudgedAlone(std::string_view input, CodePage codePage) {
+  if (StartsWithUnitMark(input)) return;
+  std::vector<GivenName> inside;
+  if (AddInputNames(input, codePage, inside)) fuzz::Fail("byte input ends inside no character");
+  std::size_t next = 0;  // the first name of inside not yet matched
+  int number = 0;
+  for (std::size_t start = 0; start < input.size();) {
+    const std::size_t end = std::min(input.find('\n', start), input.size());
+    const std::string_view line = input.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    const bool insideHasIt = next < inside.size() && inside[next].inputLine == number;
+    if (StartsWithUnitMark(line)) {
+      next += insideHasIt ? 1 : 0;
+      continue;
+    }
+    std::vector<GivenName> alone;
+    static_cast<void>(AddInputNames(line, codePage, alone));
+    fuzz::Check(alone.size() == (insideHasIt ? 1u : 0u),
+                "a line gives a name alone where it gives one inside the input", line);
+    if (!insideHasIt) continue;
+    const GivenName& got = inside[next++];
+    fuzz::Check(alone[0].utf8 == got.utf8 && alone[0].problem == got.problem &&
+                    std::string_view(alone[0].codePage) == got.codePage,
+                "a line decodes alone as it does inside the input", line, got.utf8);
+  }
+  fuzz::Check(next == inside.size(), "every name of byte input comes from one of its lines");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::vector<GivenName> given;
-  (void)AddInputNames(input, given);
+  (void)AddInputNames(input, CodePage::kGbk, given);
   for (const GivenName& name : given) {
     Text gbk;
     if (CheckName(name, gbk)) continue;
     fuzz::Check(ValidCodePage936(gbk), "an accepted name is valid GBK", gbk, name.utf8);
-    const std::optional<std::u32string> characters = fuzz::RefUtf8Decode(name.utf8);
+    std::optional<std::u32string> characters = fuzz::RefUtf8Decode(name.utf8);
     fuzz::Check(characters.has_value(), "an accepted name was UTF-8 text", name.utf8);
+    // The name looked up is the line without the spaces around it.
+    const auto space = [](char32_t c) { return c == U' ' || c == U'\u3000'; };
+    while (!characters->empty() && space(characters->back())) characters->pop_back();
+    characters->erase(characters->begin(),
+                      std::find_if_not(characters->begin(), characters->end(), space));
     fuzz::Check(std::none_of(characters->begin(), characters->end(), Control),
                 "an accepted name has no control character", name.utf8);
     const std::u16string units = GbkToUtf16(gbk);
@@ -195,6 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(std::equal(units.begin(), units.end(), characters->begin(), characters->end()),
                 "an accepted name is the given text, every character of it held in GBK", gbk,
                 name.utf8);
+  }
+
+  for (const CodePage codePage : {CodePage::kGbk, CodePage::kBig5, CodePage::kUtf8}) {
+    ExpectLinesJudgedAlone(input, codePage);
   }
 
   const std::optional<std::u32string> text = TextOf(input);

@@ -13,7 +13,8 @@
 # many machines, is installed so the window tests run where a missing face falls back to it.
 # gettext compiles pelmora-cli's message catalogs (msgfmt) and checks them (xgettext, msgmerge);
 # locales with the zh_CN.UTF-8 and en_US.UTF-8 locales generated lets the tests run pelmora-cli
-# as a Chinese and an English user (gettext speaks a language only in a locale that exists).
+# as a Chinese and an English user (gettext speaks a language only in a locale that exists), and
+# with zh_CN.GBK and zh_TW.BIG5 as one whose terminal is GBK or Big5.
 # libreoffice-calc-nogui (soffice, headless) opens a history as a spreadsheet user would and saves
 # it back, for the test that names stay text.
 set -eu
@@ -36,16 +37,21 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
 fi
 generate=""
-for locale in zh_CN.UTF-8 en_US.UTF-8; do
-  # locale -a names them in lower case without the hyphen: zh_CN.utf8.
-  locale -a | grep -qx "$(echo "$locale" | sed 's/UTF-8$/utf8/')" || generate="$generate $locale"
+# Each as "NAME CODESET", the form of /etc/locale.gen. zh_CN.GBK and zh_TW.BIG5 are the
+# terminals of users whose locale is not UTF-8: names typed and shown there are in that codeset.
+for locale in "zh_CN.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "zh_CN.GBK GBK" "zh_TW.BIG5 BIG5"; do
+  name=${locale%% *}
+  # locale -a names them in lower case without the hyphen: zh_CN.utf8, zh_CN.gbk, zh_TW.big5.
+  listed="${name%%.*}.$(echo "${name#*.}" | tr -d - | tr '[:upper:]' '[:lower:]')"
+  locale -a | grep -qx "$listed" || generate="$generate $name:${locale#* }"
 done
 if [ -n "$generate" ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  for locale in $generate; do
-    $sudo sed -i "s/^# *\($locale UTF-8\)\$/\1/" /etc/locale.gen
-    grep -qx "$locale UTF-8" /etc/locale.gen || echo "$locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  for entry in $generate; do
+    locale="${entry%%:*} ${entry#*:}"
+    $sudo sed -i "s/^# *\($locale\)\$/\1/" /etc/locale.gen
+    grep -qx "$locale" /etc/locale.gen || echo "$locale" | $sudo tee -a /etc/locale.gen >/dev/null
   done
   $sudo locale-gen
 fi

@@ -98,6 +98,70 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(shown, piped)
 
 
+# A host nothing answers on: the lookup fails at once, and its report says so.
+REFUSING_HOST = "127.0.0.1:1"
+
+
+def failed_report(name):
+    return name + "的资料信息：\n查询失败：资料服务没有响应\n"
+
+
+class LocaleCodesetTest(unittest.TestCase):
+    """In a locale whose codeset is not UTF-8 (a GBK or a Big5 terminal), arguments are read in it,
+    and reports and messages go out in it, to a terminal and to a pipe alike, as every program of
+    that terminal writes, a '?' for each character it lacks; JSON stays UTF-8. In a UTF-8 or the C
+    locale the bytes are UTF-8 as they are. A Windows console is written in UTF-16 instead."""
+
+    def setUp(self):
+        if PROGRAM[-1].endswith(".exe"):
+            self.skipTest("a locale's codeset is POSIX's")
+        available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+        for needed in ("zh_CN.gbk", "zh_TW.big5"):
+            if needed not in available:
+                self.fail(f"the locale {needed} is missing: run scripts/setup.sh")
+
+    def test_reports_messages_and_arguments(self):
+        gbk, big5 = {"LANG": "zh_CN.GBK"}, {"LC_ALL": "zh_TW.BIG5"}
+        lookup = ["--host", REFUSING_HOST, "1"]
+        cases = [
+            # (locale, its codeset, arguments, the stream on a terminal, status, what it shows)
+            (gbk, "gbk", lookup + ["电信"], "stdout", 1, failed_report("电信").encode("gbk")),
+            # The terminal on standard error: the report goes to the pipe, in GBK all the same.
+            (gbk, "gbk", lookup + ["电信"], "stderr", 1, failed_report("电信").encode("gbk")),
+            # A Chinese locale: the message in Chinese, in its codeset.
+            (gbk, "gbk", ["1", "\u3000"], "stderr", 2,
+             "pelmora-cli: 查询的名字不能为空！\n请运行“pelmora-cli --help”了解更多信息。\n".encode("gbk")),
+            # Big5 lacks the simplified characters of the report: a '?' stands for each.
+            (big5, "big5", lookup + ["張家豪"], "stdout", 1,
+             failed_report("張家豪").encode("big5", errors="replace")),
+            (gbk, "gbk", ["--json"] + lookup + ["电信"], "stdout", 1, None),  # UTF-8 JSON
+            ({"LANG": "C.UTF-8"}, "utf-8", lookup + ["电信"], "stdout", 1,
+             failed_report("电信").encode()),
+            ({"LC_ALL": "C"}, "utf-8", lookup + ["电信"], "stdout", 1, failed_report("电信").encode()),
+        ]
+        for locale, codeset, arguments, terminal, status, expected in cases:
+            with self.subTest(locale=locale, arguments=arguments, terminal=terminal):
+                passed = [argument.encode(codeset) for argument in arguments]
+                got_status, shown, piped = run(passed, terminal, locale)
+                self.assertEqual(got_status, status, shown + piped)
+                out = shown if terminal == "stdout" else piped
+                if expected is None:
+                    self.assertTrue(out.startswith('{"name":"电信",'.encode()), out)
+                elif terminal == "stderr" and status == 2:
+                    self.assertTrue(shown.startswith(expected), shown)
+                else:
+                    self.assertEqual(out, expected)
+
+    def test_big5_names_from_standard_input(self):
+        process = subprocess.run(
+            PROGRAM + ["--json", "--host", REFUSING_HOST, "1", "-"],
+            input="張家豪\n".encode("big5") + "电信\n".encode(), capture_output=True, timeout=120,
+            env=environment({"LANG": "zh_TW.BIG5"}))
+        self.assertEqual(process.returncode, 1, process.stderr)
+        names = re.findall(rb'^\{"name":"([^"]*)"', process.stdout, re.MULTILINE)
+        self.assertEqual(names, ["張家豪".encode(), "电信".encode()])
+
+
 QUILLFEN = "Quillfen的资料信息：\n321 (赞)\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\n15/27 (单排/双排)\n".encode()
 
 

@@ -12,6 +12,7 @@
 
 #include "cli/version.h"
 #include "encoding/codepage.h"
+#include "encoding/system_codepage.h"
 #include "local_service.h"
 #include "memory_streams.h"
 #include "net/fetch.h"
@@ -29,9 +30,11 @@ struct CliRun {
   MemoryStreams output;
 };
 
-CliRun Cli(std::vector<std::string> args, std::string input = {}) {
+CliRun Cli(std::vector<std::string> args, std::string input = {},
+           CodePage codePage = CodePage::kGbk) {
   CliRun run{};
   run.output.in = std::move(input);
+  run.output.codePage = codePage;
   run.status = RunCli(args, run.output);
   return run;
 }
@@ -304,10 +307,11 @@ std::string Utf32Le(std::u32string_view text) {
 // The names of a run, or its usage error, checked against a row: the names looked up (with
 // --json, in order), or the status 2 with nothing on standard output and the error on stderr.
 void ExpectNames(const std::vector<std::string>& names, const std::string& input,
-                 const std::vector<std::string>& looked, const std::string& error) {
+                 const std::vector<std::string>& looked, const std::string& error,
+                 CodePage codePage = CodePage::kGbk) {
   std::vector<std::string> args = {"--json", "--host", kRefusingHost, "1"};
   args.insert(args.end(), names.begin(), names.end());
-  const CliRun run = Cli(args, input);
+  const CliRun run = Cli(args, input, codePage);
   const std::string shown = testing::PrintToString(names) + " " + testing::PrintToString(input);
   if (error.empty()) {
     EXPECT_EQ(run.status, 1) << shown << run.output.err;
@@ -331,7 +335,7 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"a", "b"}, "", {"a", "b"}, ""},
       {{"-"}, "a\nb\n", {"a", "b"}, ""},
       {{"x", "-", "y"}, "a\r\nb", {"x", "a", "b", "y"}, ""},
-      {{"-"}, "\n\r\n a \r\n\n", {" a "}, ""},  // only the final CR goes; spaces stay
+      {{"-"}, "\n\r\n a \r\n\n", {"a"}, ""},  // the final CR and the spaces around go
       {{"-"},
        "\xEF\xBB\xBF"
        "a\n",
@@ -353,7 +357,7 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"a", "", "b"}, "", {}, "the name to look up is empty"},
       // UTF-16LE (FF FE first) is read as UTF-16, with the same rules for lines.
       {{"-"}, Utf16Le(u"a\nb\n"), {"a", "b"}, ""},
-      {{"-"}, Utf16Le(u"\r\n风 之子\r\n\r\n b\r\n"), {"风 之子", " b"}, ""},
+      {{"-"}, Utf16Le(u"\r\n风 之子\r\n\r\n b\r\n"), {"风 之子", "b"}, ""},
       {{"x", "-"}, Utf16Le(u"\uFEFFa"), {"x", "a"}, ""},
       {{"-"}, Utf16Le(u"\n"), {}, "standard input holds no names"},
       // A character beyond U+FFFF is a surrogate pair in UTF-16: one character, shown whole.
@@ -369,7 +373,7 @@ TEST(Cli, NamesFromArgumentsAndStandardInput) {
       {{"-"}, Utf16Le(u"a\r\nb") + "c", {}, "ends in half a character, on line 2"},
       {{"-"}, "\xFF\xFE\x61", {}, "ends in half a character, on line 1"},
       // The characters beside the refused ones: space (after U+001F) and tilde (before U+007F).
-      {{"-"}, " ~a b~\n", {" ~a b~"}, ""},
+      {{"-"}, " ~a b~\n", {"~a b~"}, ""},
       // A surrogate pair at each end of the ranges is one character (U+10000, U+10FFFF), which
       // GBK cannot hold; a low surrogate first, or a high one alone, is no character.
       {{"-"},
@@ -426,12 +430,16 @@ TEST(Cli, StandardInputInTheEncodingsWindowsWrites) {
        "\xEF\xBB\xBF风 之子\r\n\xEF\xBB\xBF电信\r\n",
        {"风 之子", "电信"},
        ""},
-      {"UTF-8 by its mark, with a line that is not",
+      {"UTF-8 by its mark, then a GBK line: each line is judged alone",
        "\xEF\xBB\xBF"
        "a\n" +
            gbkTelecom + "\n",
+       {"a", "电信"},
+       ""},
+      {"a line with the UTF-8 mark that is not UTF-8",
+       "a\n\xEF\xBB\xBF" + gbkTelecom + "\n",
        {},
-       "on line 2 of standard input is not UTF-8"},
+       "on line 2 of standard input is not UTF-8, as its byte order mark says"},
       {"UTF-16LE with a second mark on a later line",
        Utf16Le(u"风 之子\r\n") + Utf16Le(u"电信\r\n"),
        {"风 之子", "电信"},
@@ -458,6 +466,98 @@ TEST(Cli, StandardInputInTheEncodingsWindowsWrites) {
     SCOPED_TRACE(c.label);
     ExpectNames({"-"}, c.input, c.looked, c.error);
   }
+}
+
+// Each line of standard input is judged alone: UTF-8 where it is valid UTF-8, and else in the
+// system's code page (GBK on a Chinese Windows, Big5 on a Taiwanese one, where Notepad's "ANSI"
+// and Windows PowerShell 5.1's Set-Content write it), so a line appended from another program
+// keeps its own encoding. A line in neither is refused with the code page's name.
+TEST(Cli, StandardInputLineByLineInTheSystemsCodePage) {
+  const std::string gbkTelecom = "\xB5\xE7\xD0\xC5";         // 电信
+  const std::string big5Zhang = "\xB1\x69\xAE\x61\xBB\xA8";  // 張家豪; 眎產花 read as GBK
+  const std::string big5Wind = "\xAD\xB7\xA4\xA7\xA4\x6C";   // 風之子, no GBK text at all
+  const struct {
+    const char* label;
+    CodePage codePage;
+    std::string input;
+    std::vector<std::string> looked;  // empty for a usage error
+    std::string error;
+  } cases[] = {
+      {"GBK and UTF-8 lines",
+       CodePage::kGbk,
+       gbkTelecom + "\n风之子\r\n" + gbkTelecom,
+       {"电信", "风之子", "电信"},
+       ""},
+      {"UTF-8 and GBK lines",
+       CodePage::kGbk,
+       "风之子\n" + gbkTelecom + "\n",
+       {"风之子", "电信"},
+       ""},
+      {"Big5 under a Big5 code page",
+       CodePage::kBig5,
+       big5Zhang + "\r\n" + big5Wind + "\r\n",
+       {"張家豪", "風之子"},
+       ""},
+      {"Big5 and UTF-8 lines", CodePage::kBig5, "電信\n" + big5Zhang, {"電信", "張家豪"}, ""},
+      {"Big5 under GBK is the GBK text it also is", CodePage::kGbk, big5Zhang, {"眎產花"}, ""},
+      {"Big5 under GBK where it is no GBK",
+       CodePage::kGbk,
+       "a\n" + big5Wind,
+       {},
+       "on line 2 of standard input is neither UTF-8 nor GBK (936), the system's code page"},
+      {"GBK under Big5 where it is no Big5",
+       CodePage::kBig5,
+       "a\n\xB5\xE7\xD0\xC5\xFF\n",
+       {},
+       "on line 2 of standard input is neither UTF-8 nor Big5 (950), the system's code page"},
+      {"a UTF-8 code page takes UTF-8 lines", CodePage::kUtf8, "风之子\n", {"风之子"}, ""},
+      {"a UTF-8 code page refuses the others",
+       CodePage::kUtf8,
+       "a\r\n" + gbkTelecom,
+       {},
+       "on line 2 of standard input is neither UTF-8 nor UTF-8 (65001)"},
+      // A Big5 character of the user-defined area: kernel32 gives a private-use character, iconv
+      // none, and both refuse it.
+      {"Big5's user-defined area",
+       CodePage::kBig5,
+       "\x81\x40\n",
+       {},
+       "on line 1 of standard input is neither UTF-8 nor Big5 (950)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ExpectNames({"-"}, c.input, c.looked, c.error, c.codePage);
+  }
+}
+
+// Names are looked up without the white space around them (ASCII spaces and U+3000, the
+// ideographic space), wherever they come from; a name of nothing else is refused, on standard
+// input with its line number. A tab is no white space here: it stays a control character.
+TEST(Cli, NamesAreTrimmed) {
+  const std::string gbkSpacedTelecom = "\xA1\xA1\xB5\xE7\xD0\xC5 \xA1\xA1";  // 　电信 　 in GBK
+  const struct {
+    std::vector<std::string> names;
+    std::string input;
+    std::vector<std::string> looked;  // empty for a usage error
+    std::string error;
+  } cases[] = {
+      {{" Quillfen", "Quillfen  "}, "", {"Quillfen", "Quillfen"}, ""},
+      {{"-"}, "Quillfen \r\n  a b  \n", {"Quillfen", "a b"}, ""},
+      {{"\u3000风 之子\u3000"}, "", {"风 之子"}, ""},
+      {{"-"}, " \u3000 电信\u3000 \n", {"电信"}, ""},
+      {{"-"}, gbkSpacedTelecom + "\n", {"电信"}, ""},
+      {{"-"}, Utf16Le(u" a\u3000\n"), {"a"}, ""},
+      {{"a", "   "}, "", {}, "the name to look up is empty"},
+      {{"\u3000"}, "", {}, "the name to look up is empty"},
+      {{"-"},
+       "a\n\n   \nb\n",
+       {},
+       "the name '   ' on line 3 of standard input is nothing but white space"},
+      {{"-"}, "a\n\u3000\r\n", {}, "on line 2 of standard input is nothing but white space"},
+      {{"-"}, "\ta\n", {}, "the name '\\x09a' on line 1 of standard input has a control character"},
+      {{" a\t"}, "", {}, "the name 'a\\x09' has a control character"},
+  };
+  for (const auto& c : cases) ExpectNames(c.names, c.input, c.looked, c.error);
 }
 
 // A name with a control character (U+0000 to U+001F, U+007F) is an input error wherever it comes

@@ -14,7 +14,12 @@ struct MemoryStreams final : CliStreams {
   std::string err;  // UTF-8
   int outWrites = 0;
 
+  // The system's code page as a test sets it, whatever the machine's (a Wine prefix's is its
+  // locale's).
+  CodePage codePage = CodePage::kGbk;
+
   std::string ReadInput() override { return in; }
+  CodePage InputCodePage() const override { return codePage; }
   void WriteOut(std::string_view utf8) override {
     out += utf8;
     ++outWrites;

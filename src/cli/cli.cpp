@@ -56,6 +56,7 @@ Printed LookUp(const CliOptions& options, int serverIndex, const Text& name,
 int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   CliOptions options;
   if (const auto error = ParseOptions(args, options)) return UsageError(streams, *error);
+  if (options.json || options.svgFile == kToOutput) streams.KeepOutputUtf8();
   if (options.help) {
     streams.WriteOut(UsageText());
     return 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/system_codepage.h"
+
 namespace pelmora {
 
 // What each of pelmora-cli's messages on standard error begins with.
@@ -25,6 +27,10 @@ class CliStreams {
   virtual ~CliStreams() = default;
   // All of standard input, read once, for a NAME of "-".
   virtual std::string ReadInput() = 0;
+  // The code page of standard input's lines that are not UTF-8: the system's.
+  virtual CodePage InputCodePage() const { return SystemCodePage(); }
+  // Standard output is to hold JSON or SVG, which are UTF-8 whatever the terminal's codeset.
+  virtual void KeepOutputUtf8() {}
   virtual void WriteOut(std::string_view utf8) = 0;
   virtual void WriteErr(std::string_view utf8) = 0;
   // Whether standard output or standard error writes to the file at `path`.

@@ -1,6 +1,8 @@
 // The console edge of pelmora-cli: UTF-8 arguments in, UTF-8 bytes out to a file or a pipe on
 // every platform; a Windows console is written in UTF-16, so it shows the characters themselves.
-// Ctrl+C ends the program between two writes, never inside one.
+// On POSIX, in a locale whose codeset is not UTF-8 (zh_CN.GBK, zh_TW.BIG5), arguments are read in
+// that codeset and text goes out in it, as every program of that terminal does; JSON and SVG stay
+// UTF-8, as their formats say. Ctrl+C ends the program between two writes, never inside one.
 #pragma once
 
 #include <chrono>
@@ -18,6 +20,13 @@ namespace pelmora {
 // The program's arguments after its name, as UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
+// The codeset text goes out in where it is not UTF-8: the locale's on POSIX, empty in a UTF-8 or
+// the C locale and on Windows.
+std::string TextCodeset();
+
+// UTF-8 text in that codeset, '?' for each character it lacks.
+std::string InTextCodeset(const std::string& codeset, std::string_view utf8);
+
 // Writes the UTF-8 text: as the bytes themselves (no newline translation), or to a Windows
 // console as its characters.
 void WriteStdout(std::string_view bytes);
@@ -31,13 +40,14 @@ std::string ReadStdin();
 class ConsoleStreams final : public CliStreams {
  public:
   std::string ReadInput() override { return ReadStdin(); }
+  void KeepOutputUtf8() override { outputUtf8_ = true; }
   void WriteOut(std::string_view utf8) override {
-    const std::lock_guard lock(writing_);
-    WriteStdout(utf8);
+    if (outputUtf8_ || codeset_.empty()) return Write(WriteStdout, utf8);
+    Write(WriteStdout, InTextCodeset(codeset_, utf8));
   }
   void WriteErr(std::string_view utf8) override {
-    const std::lock_guard lock(writing_);
-    WriteStderr(utf8);
+    if (codeset_.empty()) return Write(WriteStderr, utf8);
+    Write(WriteStderr, InTextCodeset(codeset_, utf8));
   }
 
   bool WritesTo(const std::string& path) const override;
@@ -45,6 +55,13 @@ class ConsoleStreams final : public CliStreams {
   std::timed_mutex& Writing() { return writing_; }
 
  private:
+  void Write(void (*write)(std::string_view), std::string_view bytes) {
+    const std::lock_guard lock(writing_);
+    write(bytes);
+  }
+
+  const std::string codeset_ = TextCodeset();
+  bool outputUtf8_ = false;
   std::timed_mutex writing_;
 };
 

@@ -1,5 +1,6 @@
-// The console edge on POSIX systems: arguments and streams are UTF-8 bytes as they are, and
-// SIGINT and SIGTERM are taken by a thread of their own, which waits for the write under way.
+// The console edge on POSIX systems: arguments and streams are UTF-8 bytes as they are, or text in
+// the locale's codeset where that is not UTF-8, and SIGINT and SIGTERM are taken by a thread of
+// their own, which waits for the write under way.
 #include <pthread.h>
 #include <signal.h>
 
@@ -9,11 +10,27 @@
 #include <thread>
 
 #include "cli/console.h"
+#include "encoding/locale_codeset.h"
 
 namespace pelmora {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::string codeset = TextCodeset();
+  if (codeset.empty()) return args;
+  // A terminal in GBK or Big5 types its names in it. An argument that is no text of the codeset
+  // stays as it is, for the name check to refuse as not UTF-8.
+  for (std::string& arg : args) arg = CodesetToUtf8(codeset, arg);
+  return args;
+}
+
+std::string TextCodeset() {
+  std::string codeset = EnvironmentCodeset();
+  return CodesetNeedsConversion(codeset) ? codeset : std::string();
+}
+
+std::string InTextCodeset(const std::string& codeset, std::string_view utf8) {
+  return Utf8ToCodeset(codeset, utf8);
 }
 
 void WriteStdout(std::string_view bytes) {

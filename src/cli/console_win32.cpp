@@ -130,6 +130,15 @@ std::vector<std::string> Utf8Arguments(int, char**) {
   return args;
 }
 
+// A console is written in UTF-16 and a file or a pipe in UTF-8, whatever the code page.
+std::string TextCodeset() {
+  return {};
+}
+
+std::string InTextCodeset(const std::string&, std::string_view utf8) {
+  return std::string(utf8);
+}
+
 void WriteStdout(std::string_view bytes) {
   if (!WriteConsoleText(STD_OUTPUT_HANDLE, bytes)) WriteBinary(stdout, bytes);
 }

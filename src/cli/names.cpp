@@ -4,16 +4,16 @@
 #include <string_view>
 
 #include "encoding/codepage.h"
+#include "encoding/system_codepage.h"
 #include "encoding/unicode.h"
 #include "messages/messages.h"
 
 namespace pelmora {
 namespace {
 
-// What standard input is written in: chosen by its byte order mark; without one, UTF-8 where all
-// of it is UTF-8 and GBK otherwise (the ANSI code page of a Chinese Windows, which Windows
-// PowerShell 5.1's Set-Content and Add-Content, Notepad's "ANSI" and cmd's echo write).
-enum class InputEncoding { kUtf8, kGbk, kUtf16Le, kUtf16Be, kUtf32Le };
+// What standard input is written in: UTF-16 or UTF-32 where its byte order mark says so, and
+// else a byte encoding, judged line by line (AddByteLines).
+enum class InputEncoding { kBytes, kUtf16Le, kUtf16Be, kUtf32Le };
 
 struct ByteOrderMark {
   std::string_view bytes;
@@ -25,11 +25,10 @@ constexpr ByteOrderMark kByteOrderMarks[] = {
     {kUtf32LeByteOrderMark, InputEncoding::kUtf32Le, "UTF-32LE (FF FE 00 00)"},
     {kUtf16LeByteOrderMark, InputEncoding::kUtf16Le, "UTF-16LE (FF FE)"},
     {kUtf16BeByteOrderMark, InputEncoding::kUtf16Be, "UTF-16BE (FE FF)"},
-    {kUtf8ByteOrderMark, InputEncoding::kUtf8, "UTF-8 (EF BB BF)"},
 };
 
-// Gathers the names of standard input, one a line: a line's final CRs go, a byte order mark at
-// its start goes (an appended file brings its own), and empty lines are skipped.
+// Gathers the names of standard input, one a line: a line's final CRs go, and empty lines are
+// skipped (a line of white space is kept, for CheckName to refuse with its number).
 class InputLines {
  public:
   explicit InputLines(std::vector<GivenName>& names) : names_(names) {}
@@ -48,29 +47,28 @@ class InputLines {
   int number_ = 0;
 };
 
-// Input in a byte encoding, split at each LF (no GBK character has a byte below 0x40 after its
-// first, so a line feed is one wherever it stands).
-void AddByteLines(std::string_view input, InputEncoding encoding, InputLines& lines) {
+// Input in bytes, split at each LF (no GBK or Big5 character has a byte below 0x40 after its
+// first, so a line feed is one wherever it stands). Each line is judged alone, since a names file
+// grows by appends from other programs and shells: a UTF-8 mark makes it UTF-8; else it is UTF-8
+// where it is valid UTF-8 (which text in GBK or Big5 seldom is), and in the system's code page
+// otherwise (what Notepad's "ANSI", Windows PowerShell 5.1's Set-Content and a shell in a Chinese
+// locale write).
+void AddByteLines(std::string_view input, CodePage codePage, InputLines& lines) {
   while (!input.empty()) {
     const std::size_t end = std::min(input.find('\n'), input.size());
     std::string_view line = input.substr(0, end);
     input.remove_prefix(std::min(end + 1, input.size()));
-    if (encoding == InputEncoding::kUtf8) {
+    if (line.starts_with(kUtf8ByteOrderMark)) {
       lines.Add(line, IsUtf8(line)
                           ? nullptr
                           : Translatable("{named} is not UTF-8, as its byte order mark says"));
-      continue;
-    }
-    // A line that brings its own UTF-8 mark (appended from a UTF-8 file) is UTF-8.
-    if (line.starts_with(kUtf8ByteOrderMark) && IsUtf8(line)) {
+    } else if (IsUtf8(line)) {
       lines.Add(line);
-      continue;
-    }
-    const std::string utf8 = GbkToUtf8(line);
-    if (Utf8ToGbk(utf8) == line) {
-      lines.Add(utf8);
+    } else if (const auto decoded = DecodeStrictly(codePage, line)) {
+      lines.Add(*decoded);
     } else {
-      lines.Add(line, Translatable("{named} is neither UTF-8 nor GBK"));
+      lines.Add(line,
+                Translatable("{named} is neither UTF-8 nor {codepage}, the system's code page"));
     }
   }
 }
@@ -128,6 +126,21 @@ std::optional<std::string> AddUnitLines(std::string_view bytes, InputEncoding en
   return Fill(message, {{"encoding", encodingName}, {"line", std::to_string(lines.Number())}});
 }
 
+// A name without the white space around it, which no player name has but copying one from a
+// page or a spreadsheet easily brings: ASCII spaces and U+3000, the ideographic space of Chinese
+// input methods. A tab stays, to be refused as the control character it is.
+std::string_view TrimmedName(std::string_view utf8) {
+  constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (const std::string_view space : {std::string_view(" "), kIdeographicSpace}) {
+      while (utf8.starts_with(space)) utf8.remove_prefix(space.size()), trimmed = true;
+      while (utf8.ends_with(space)) utf8.remove_suffix(space.size()), trimmed = true;
+    }
+  }
+  return utf8;
+}
+
 bool HasControlCharacter(std::string_view utf8) {
   // In UTF-8 these bytes are these characters and nothing else (and in GBK too).
   return std::any_of(utf8.begin(), utf8.end(),
@@ -143,48 +156,51 @@ std::string QuestionMarkWarning(const GivenName& given) {
                         "$OutputEncoding (ASCII unless set) cannot hold when it pipes text to a "
                         "program; it is looked up as it is. To pipe Chinese names from Windows "
                         "PowerShell 5.1, first run:\n"),
-              {{"name", Shown(given.utf8)}, {"line", std::to_string(given.inputLine)}}) +
+              {{"name", Shown(TrimmedName(given.utf8))},
+               {"line", std::to_string(given.inputLine)}}) +
          "    $OutputEncoding = [Console]::OutputEncoding = [Text.UTF8Encoding]::new()\n";
 }
 
 }  // namespace
 
 // The names of standard input, whatever of its encodings Windows tools write it in.
-std::optional<std::string> AddInputNames(std::string_view input, std::vector<GivenName>& names) {
+std::optional<std::string> AddInputNames(std::string_view input, CodePage codePage,
+                                         std::vector<GivenName>& names) {
+  const std::size_t first = names.size();
   InputLines lines(names);
   for (const ByteOrderMark& mark : kByteOrderMarks) {
-    if (!input.starts_with(mark.bytes)) continue;
-    if (mark.encoding == InputEncoding::kUtf8) {
-      AddByteLines(input, InputEncoding::kUtf8, lines);
-      return std::nullopt;
+    if (input.starts_with(mark.bytes)) {
+      return AddUnitLines(input.substr(mark.bytes.size()), mark.encoding, mark.name, lines);
     }
-    return AddUnitLines(input.substr(mark.bytes.size()), mark.encoding, mark.name, lines);
   }
-  AddByteLines(input, IsUtf8(input) ? InputEncoding::kUtf8 : InputEncoding::kGbk, lines);
+  AddByteLines(input, codePage, lines);
+  for (std::size_t k = first; k < names.size(); ++k) names[k].codePage = CodePageName(codePage);
   return std::nullopt;
 }
 
 // The name in GBK, or the usage error that refuses it.
 std::optional<std::string> CheckName(const GivenName& given, Text& name) {
-  if (given.utf8.empty()) return Translate("the name to look up is empty");
-  const std::string shown = Shown(given.utf8);
+  const std::string_view text = TrimmedName(given.utf8);
+  if (text.empty() && given.inputLine == 0) return Translate("the name to look up is empty");
+  const std::string shown = Shown(text.empty() ? given.utf8 : text);
   const std::string line = std::to_string(given.inputLine);
   const std::string named =
       given.inputLine == 0 ? Fill(Translate("the name '{name}'"), {{"name", shown}})
                            : Fill(Translate("the name '{name}' on line {line} of standard input"),
                                   {{"name", shown}, {"line", line}});
   const auto refused = [&](const char* message) {
-    return Fill(Translate(message), {{"named", named}});
+    return Fill(Translate(message), {{"named", named}, {"codepage", given.codePage}});
   };
+  if (text.empty()) return refused(Translatable("{named} is nothing but white space"));
   // A line break or another control character in a name would forge rows in the history and
   // lines in the output; the window's single-line name box cannot hold one either.
   if (HasControlCharacter(given.utf8)) {
     return refused(Translatable("{named} has a control character"));
   }
   if (given.problem != nullptr) return refused(given.problem);
-  if (!IsUtf8(given.utf8)) return refused(Translatable("{named} is not UTF-8"));
-  name = Utf8ToGbk(given.utf8);
-  if (GbkToUtf8(name) != given.utf8) {
+  if (!IsUtf8(text)) return refused(Translatable("{named} is not UTF-8"));
+  name = Utf8ToGbk(text);
+  if (GbkToUtf8(name) != text) {
     return refused(Translatable("{named} has characters GBK cannot hold"));
   }
   return std::nullopt;
@@ -195,7 +211,9 @@ std::optional<std::string> ReadNames(const CliOptions& options, CliStreams& stre
   std::vector<GivenName> given;
   for (std::size_t k = 1; k < options.positional.size(); ++k) {
     if (options.positional[k] == kFromInput) {
-      if (auto error = AddInputNames(streams.ReadInput(), given)) return error;
+      if (auto error = AddInputNames(streams.ReadInput(), streams.InputCodePage(), given)) {
+        return error;
+      }
     } else {
       given.push_back({options.positional[k]});
     }

@@ -3,6 +3,8 @@
 // kernel32 would have replaced, so both layers give the same text for the same bad input.
 #include <errno.h>
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <bit>
 #include <cstring>
@@ -10,6 +12,8 @@
 
 #include "encoding/codepage.h"
 #include "encoding/codepage_rules.h"
+#include "encoding/locale_codeset.h"
+#include "encoding/system_codepage.h"
 #include "encoding/unicode.h"
 #include "text/owned.h"
 
@@ -112,6 +116,33 @@ std::u16string_view UpToZero(std::u16string_view s) {
 constexpr char kGbk[] = "GBK";
 constexpr char kUtf8[] = "UTF-8";
 constexpr char kUtf16[] = "UTF-16LE";
+// glibc's CP950 is Microsoft's Big5, as kernel32's code page 950 is; its BIG5 lacks a few
+// characters that Windows writes.
+constexpr char kBig5[] = "CP950";
+
+const char* IconvName(CodePage codePage) {
+  switch (codePage) {
+    case CodePage::kGbk:
+      return kGbk;
+    case CodePage::kBig5:
+      return kBig5;
+    case CodePage::kUtf8:
+      return kUtf8;
+  }
+  return kGbk;
+}
+
+using LocaleHandle = Owned<locale_t, freelocale>;
+
+// The codeset's name in capitals without '-' or '_': "zh_CN.gbk" and "GBK" alike name GBK.
+std::string Squeezed(std::string_view codeset) {
+  std::string out;
+  for (const char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -139,6 +170,48 @@ Text Utf8ToGbk(std::string_view utf8) {
 
 std::string GbkToUtf8(std::string_view gbk) {
   return Convert<char>(kUtf8, kGbk, gbk, 2, "?", GbkRejectedLength);
+}
+
+std::string CodePageToUtf8(CodePage codePage, std::string_view bytes) {
+  if (codePage == CodePage::kUtf8) return std::string(bytes);
+  return Convert<char>(kUtf8, IconvName(codePage), bytes, 2, "?", GbkRejectedLength);
+}
+
+std::string Utf8ToCodePage(CodePage codePage, std::string_view utf8) {
+  if (codePage == CodePage::kUtf8) return std::string(utf8);
+  return Convert<char>(IconvName(codePage), kUtf8, utf8, 1, "?", RejectedUtf8);
+}
+
+CodePage SystemCodePage() {
+  const std::string codeset = Squeezed(EnvironmentCodeset());
+  if (codeset == "BIG5" || codeset == "CP950") return CodePage::kBig5;
+  return CodePage::kGbk;
+}
+
+std::string EnvironmentCodeset() {
+  const LocaleHandle locale(newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0)));
+  if (!locale) return "ANSI_X3.4-1968";  // a locale that is not installed is the C locale
+  return nl_langinfo_l(CODESET, locale.get());
+}
+
+bool CodesetNeedsConversion(std::string_view codeset) {
+  const std::string name = Squeezed(codeset);
+  return name != "UTF8" && name != "ANSIX3.41968" && name != "ASCII" && name != "USASCII";
+}
+
+std::string Utf8ToCodeset(const std::string& codeset, std::string_view utf8) {
+  return Convert<char>(codeset.c_str(), kUtf8, utf8, 1, "?", RejectedUtf8);
+}
+
+std::string CodesetToUtf8(const std::string& codeset, std::string_view bytes) {
+  bool whole = true;
+  std::string utf8 = Convert<char>(kUtf8, codeset.c_str(), bytes, 4, "?",
+                                   [&whole](const unsigned char*, const unsigned char*) {
+                                     whole = false;
+                                     return std::size_t{1};
+                                   });
+  if (!whole || (utf8.empty() && !bytes.empty())) return std::string(bytes);
+  return utf8;
 }
 
 }  // namespace pelmora

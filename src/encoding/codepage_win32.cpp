@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "encoding/codepage.h"
+#include "encoding/system_codepage.h"
 #include "encoding/unicode.h"
 
 namespace pelmora {
@@ -91,6 +92,28 @@ Text Utf8ToGbk(std::string_view utf8) {
 
 std::string GbkToUtf8(std::string_view gbk) {
   return Utf16ToUtf8(GbkToUtf16(gbk));
+}
+
+std::string CodePageToUtf8(CodePage codePage, std::string_view bytes) {
+  if (codePage == CodePage::kUtf8) return std::string(bytes);
+  return Utf16ToUtf8(MultiByteToUtf16(static_cast<UINT>(codePage), bytes));
+}
+
+std::string Utf8ToCodePage(CodePage codePage, std::string_view utf8) {
+  if (codePage == CodePage::kUtf8) return std::string(utf8);
+  return Utf16ToMultiByte(static_cast<UINT>(codePage), WC_NO_BEST_FIT_CHARS,
+                          OnePlaceholderPerPair(Utf8ToUtf16(utf8)));
+}
+
+CodePage SystemCodePage() {
+  switch (GetACP()) {
+    case 950:
+      return CodePage::kBig5;
+    case CP_UTF8:
+      return CodePage::kUtf8;
+    default:
+      return CodePage::kGbk;
+  }
 }
 
 }  // namespace pelmora
