@@ -31,14 +31,9 @@ struct Printed {
   PlayerRecord record;
 };
 
-Printed LookUp(const CliOptions& options, int serverIndex, const Text& name,
-               HistoryRecorder* recorder) {
+Printed LookUp(const CliOptions& options, int serverIndex, const Text& name) {
   const PlayerRecord record = QueryPlayer(
       serverIndex, name, options.powerOnly ? 1 : 0, [] { return true; }, options.host);
-  if (recorder != nullptr) {
-    recorder->Record(serverIndex, GbkToUtf8(name), record,
-                     options.powerOnly ? RecordedFields::kPowerOnly : RecordedFields::kFull);
-  }
   Printed printed;
   printed.record = record;
   if (options.table) return printed;
@@ -100,11 +95,15 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
   RaiseConnectionLimit();
   bool allFound = true;
   std::vector<PlayerRecord> records(options.table ? names.size() : 0);
+  // A lookup's row is written with its report, in the names' order, so that an interrupted run
+  // keeps the rows of exactly the reports it showed.
+  const auto fields = options.powerOnly ? RecordedFields::kPowerOnly : RecordedFields::kFull;
+  const auto record = [&](std::size_t k, const PlayerRecord& found) {
+    if (recorder) recorder->Record(serverIndex, utf8Names[k], found, fields);
+  };
   RunInOrder(
       names.size(), JobLimits{jobs, jobs * kWindowPerJob},
-      [&](std::size_t k) {
-        return LookUp(options, serverIndex, names[k], recorder ? &*recorder : nullptr);
-      },
+      [&](std::size_t k) { return LookUp(options, serverIndex, names[k]); },
       [&](std::size_t k, Printed printed) {
         allFound = allFound && printed.record.outcome == LookupOutcome::kFound;
         if (options.table) {
@@ -112,9 +111,15 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
           return;
         }
         if (k > 0 && !options.json) printed.text.insert(0, "\n");
-        streams.WriteOut(printed.text);
+        streams.WriteOutAfter([&] { record(k, printed.record); }, printed.text);
       });
-  if (options.table) WriteTeamTable(serverIndex, utf8Names, records, before, streams);
+  if (options.table) {
+    streams.WriteOutAfter(
+        [&] {
+          for (std::size_t k = 0; k < records.size(); ++k) record(k, records[k]);
+        },
+        TeamTableText(serverIndex, utf8Names, records, before));
+  }
   if (recorder && !recorder->Finish(streams)) return 1;
   return allFound ? 0 : 1;
 }

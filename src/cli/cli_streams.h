@@ -2,6 +2,7 @@
 // streams, or memory in tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ class CliStreams {
   // Standard output is to hold JSON or SVG, which are UTF-8 whatever the terminal's codeset.
   virtual void KeepOutputUtf8() {}
   virtual void WriteOut(std::string_view utf8) = 0;
+  // Does `first`, then writes to standard output, as one piece that an interrupt does not split:
+  // a report and the history row recorded for it are both there, or neither.
+  virtual void WriteOutAfter(const std::function<void()>& first, std::string_view utf8) {
+    first();
+    WriteOut(utf8);
+  }
   virtual void WriteErr(std::string_view utf8) = 0;
   // Whether standard output or standard error writes to the file at `path`.
   virtual bool WritesTo(const std::string& path) const = 0;

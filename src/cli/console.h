@@ -45,6 +45,12 @@ class ConsoleStreams final : public CliStreams {
     if (outputUtf8_ || codeset_.empty()) return Write(WriteStdout, utf8);
     Write(WriteStdout, InTextCodeset(codeset_, utf8));
   }
+  void WriteOutAfter(const std::function<void()>& first, std::string_view utf8) override {
+    const std::lock_guard lock(writing_);
+    first();
+    WriteStdout(outputUtf8_ || codeset_.empty() ? std::string(utf8)
+                                                : InTextCodeset(codeset_, utf8));
+  }
   void WriteErr(std::string_view utf8) override {
     if (codeset_.empty()) return Write(WriteStderr, utf8);
     Write(WriteStderr, InTextCodeset(codeset_, utf8));

@@ -53,9 +53,9 @@ std::vector<std::optional<std::int64_t>> PowersBefore(int serverIndex,
   return std::move(*powers);
 }
 
-void WriteTeamTable(int serverIndex, const std::vector<std::string>& names,
-                    const std::vector<PlayerRecord>& records,
-                    const std::vector<std::optional<std::int64_t>>& before, CliStreams& streams) {
+std::string TeamTableText(int serverIndex, const std::vector<std::string>& names,
+                          const std::vector<PlayerRecord>& records,
+                          const std::vector<std::optional<std::int64_t>>& before) {
   std::vector<TeamLookup> found;
   std::string failed;
   for (std::size_t k = 0; k < names.size(); ++k) {
@@ -84,7 +84,7 @@ void WriteTeamTable(int serverIndex, const std::vector<std::string>& names,
     out = TeamLookupTable(GbkToUtf8(ServerDisplayName(serverIndex)), now.count(), found);
   }
   if (!found.empty() && !failed.empty()) out += "\n";
-  streams.WriteOut(out + failed);
+  return out + failed;
 }
 
 }  // namespace pelmora

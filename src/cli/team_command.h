@@ -21,9 +21,9 @@ std::vector<std::optional<std::int64_t>> PowersBefore(int serverIndex,
                                                       const CliOptions& options,
                                                       CliStreams& streams);
 
-// Writes the table of the found players, then a line for each name not found, with its reason.
-void WriteTeamTable(int serverIndex, const std::vector<std::string>& names,
-                    const std::vector<PlayerRecord>& records,
-                    const std::vector<std::optional<std::int64_t>>& before, CliStreams& streams);
+// The table of the found players, then a line for each name not found, with its reason.
+std::string TeamTableText(int serverIndex, const std::vector<std::string>& names,
+                          const std::vector<PlayerRecord>& records,
+                          const std::vector<std::optional<std::int64_t>>& before);
 
 }  // namespace pelmora
