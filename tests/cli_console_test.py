@@ -289,6 +289,37 @@ class SeveralNamesTest(unittest.TestCase):
         # low byte (0x3A) is the status.
         self.assertIn(process.returncode, (-signal.SIGINT, 0x3A))
 
+    def test_ctrl_c_keeps_the_rows_of_the_reports_shown(self):
+        # The third lookup is answered long before the second; its row waits for its report.
+        history = os.path.join(self.folder.name, "interrupted.csv")
+        path = "Z:" + history if "wine" in os.path.basename(PROGRAM[0]) else history
+        process = subprocess.Popen(
+            PROGRAM + ["--record", "--history-file", path, "--host", self.host, "1", "Quillfen",
+                       "~after-60000-Quillfen", "~after-100-Quillfen"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            shown = b""
+            deadline = time.monotonic() + 60
+            while shown != QUILLFEN and time.monotonic() < deadline:
+                readable, _, _ = select.select([process.stdout], [], [], 1)
+                if readable:
+                    piece = os.read(process.stdout.fileno(), 65536)
+                    if not piece:
+                        break
+                    shown += piece
+            self.assertEqual(shown, QUILLFEN)
+            time.sleep(1)  # the third lookup is done by now
+            process.send_signal(signal.SIGINT)
+            process.communicate(timeout=20)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        with open(history, "rb") as f:
+            rows = f.read().splitlines()[1:]
+        self.assertEqual(len(rows), 1, rows)
+        self.assertIn(b",Quillfen,1368,", rows[0])
+
     def test_ends_at_its_deadline_with_a_send_still_blocked(self):
         if "wine" not in os.path.basename(PROGRAM[0]):
             self.skipTest("only the WinINet fetch leaves its send on a thread of its own at the deadline")
