@@ -126,11 +126,20 @@ class RecordingTest(unittest.TestCase):
         folder = os.path.join(self.folder.name, "places")
         record = ["--record", "--host", self.service.host, "1", "Quillfen"]
         named = os.path.join(folder, "named", "h.csv")
+        # A path beyond ASCII in the variable, as a Chinese or a German user names it.
+        chinese = os.path.join(folder, "战绩", "队伍历史.csv")
+        german = os.path.join(folder, "Müller.csv")
         cases = [  # (the environment, where the row goes)
             ({"PELMORA_HISTORY_FILE": place(named), "XDG_STATE_HOME": place(folder)}, named),
+            ({"PELMORA_HISTORY_FILE": place(chinese)}, chinese),
+            ({"PELMORA_HISTORY_FILE": place(german)}, german),
         ]
         if not under_wine():
             cases += [
+                # A relative XDG_STATE_HOME is ignored, as the XDG specification says.
+                ({"PELMORA_HISTORY_FILE": None, "XDG_STATE_HOME": "relstate",
+                  "HOME": os.path.join(folder, "home")},
+                 os.path.join(folder, "home", ".local", "state", "pelmora", "history.csv")),
                 ({"PELMORA_HISTORY_FILE": None, "XDG_STATE_HOME": os.path.join(folder, "state")},
                  os.path.join(folder, "state", "pelmora", "history.csv")),
                 ({"PELMORA_HISTORY_FILE": "", "XDG_STATE_HOME": "", "HOME": os.path.join(folder, "home")},

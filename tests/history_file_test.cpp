@@ -313,6 +313,10 @@ TEST(HistoryPlace, StateFolder) {
       {nullptr, "/h", "/h/.local/state/pelmora/history.csv"},
       {nullptr, nullptr, std::nullopt},
       {"", "", std::nullopt},
+      // A relative XDG_STATE_HOME is not a place: the specification says to ignore it.
+      {"relstate", "/h", "/h/.local/state/pelmora/history.csv"},
+      {"./s", nullptr, std::nullopt},
+      {"relstate", "home", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(XdgStateHistoryPath(c.stateHome, c.home), c.path);
 }

@@ -95,8 +95,9 @@ bool Same(const std::optional<FileIdentity>& a, const std::optional<FileIdentity
 
 HistoryResult<std::string> HistoryPath(const std::optional<std::string>& commandLine) {
   if (commandLine) return *commandLine;
-  const char* variable = std::getenv("PELMORA_HISTORY_FILE");
-  if (variable != nullptr && *variable != '\0') return std::string(variable);
+  auto variable = EnvironmentValue("PELMORA_HISTORY_FILE");
+  if (!variable) return HistoryResult<std::string>::Failure(variable.problem());
+  if (*variable) return **variable;
   return StateHistoryPath();
 }
 
@@ -169,10 +170,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 std::optional<std::string> XdgStateHistoryPath(const char* stateHome, const char* home) {
-  if (stateHome != nullptr && *stateHome != '\0') {
+  // The XDG Base Directory Specification: "All paths set in these environment variables must be
+  // absolute. If an implementation encounters a relative path in any of these variables it
+  // should consider the path invalid and ignore it."
+  if (stateHome != nullptr && *stateHome == '/') {
     return std::string(stateHome) + "/pelmora/history.csv";
   }
-  if (home != nullptr && *home != '\0') {
+  if (home != nullptr && *home == '/') {
     return std::string(home) + "/.local/state/pelmora/history.csv";
   }
   return std::nullopt;

@@ -70,8 +70,8 @@ std::string NotTakenBack(const std::string& path, const std::string& reason,
 // there is none.
 HistoryResult<std::string> StateHistoryPath();
 
-// Linux's rule for that place: `stateHome` ($XDG_STATE_HOME) when not empty, else
-// `home`/.local/state.
+// Linux's rule for that place: `stateHome` ($XDG_STATE_HOME) when it is an absolute path, else
+// `home`/.local/state (a relative HOME names no place either).
 std::optional<std::string> XdgStateHistoryPath(const char* stateHome, const char* home);
 
 }  // namespace pelmora

@@ -71,6 +71,11 @@ struct PlatformFile::Opened {
 // A UTF-8 path as the platform's file system calls take it.
 std::filesystem::path NativePath(const std::string& path);
 
+// The environment variable `name` as UTF-8: on Windows read as UTF-16, whatever the ANSI code
+// page holds. Nothing when it is unset or empty; a failure when it is not text (a lone surrogate),
+// never a value with a character replaced.
+HistoryResult<std::optional<std::string>> EnvironmentValue(const char* name);
+
 // Makes the folder and the folders above it that are missing; the reason, in the system's words,
 // when they cannot be made.
 std::optional<std::string> MakeFolders(const std::filesystem::path& folder);

@@ -112,6 +112,12 @@ std::filesystem::path NativePath(const std::string& path) {
   return path;
 }
 
+HistoryResult<std::optional<std::string>> EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::optional<std::string>();
+  return std::optional<std::string>(value);
+}
+
 std::optional<std::string> MakeFolders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -145,6 +145,29 @@ std::filesystem::path NativePath(const std::string& path) {
   return WideOfUtf8(path);
 }
 
+HistoryResult<std::optional<std::string>> EnvironmentValue(const char* name) {
+  using Result = HistoryResult<std::optional<std::string>>;
+  const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+  // The ANSI environment holds only what the ANSI code page can, with the rest replaced: the
+  // UTF-16 one holds the value as it was set.
+  std::wstring value(256, L'\0');
+  DWORD length =
+      GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+  if (length > value.size()) {
+    value.resize(length);
+    length =
+        GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+  }
+  if (length == 0 || length > value.size()) return std::optional<std::string>();
+  value.resize(length);
+  const auto utf8 = StrictUtf8OfWide(value);
+  if (!utf8) {
+    return Result::Failure(Fill(Translate("%{variable}% is not text (it holds a lone surrogate)"),
+                                {{"variable", name}}));
+  }
+  return std::optional<std::string>(*utf8);
+}
+
 std::optional<std::string> MakeFolders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
