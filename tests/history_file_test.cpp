@@ -14,9 +14,10 @@
 #include <sstream>
 #include <thread>
 
+#include "encoding/codepage.h"
 #include "history/history_columns.h"
-#include "history/history_line.h"
 #include "history/history_file_platform.h"
+#include "history/history_line.h"
 #include "history/history_reader.h"
 #include "history/utc_time.h"
 #include "history_read.h"
@@ -113,6 +114,60 @@ TEST_F(HistoryFileTest, WhatGoesBeforeTheNewRows) {
 }
 
 // Threads appending at once, each its own lines: every line is there once, whole.
+// A history a spreadsheet saved again is appended to in its own layout and encoding: the
+// header's order, its other columns and empty header cells left empty, its line ends, UTF-8
+// with or without a byte order mark or GBK; the row reads back, and so do the rows before it. A
+// file whose lines are neither UTF-8 nor GBK gets nothing.
+TEST_F(HistoryFileTest, RowsAppendedInTheFilesOwnLayoutAndEncoding) {
+  const std::string path = Path("saved.csv");
+  HistoryRow row{1797152400, "艾欧尼亚", "Quillfen", 1368, 321, 1234, 56, 78, 15, 27};
+  const std::string ours = "2026-12-13T09:00:00Z,艾欧尼亚,Quillfen,1368,321,1234,56,78,15,27";
+  const std::string moved =
+      "name,time,power,server,note,likes,base_score,win_rate_bonus,wins_bonus,solo_rank,"
+      "duo_rank,,";
+  const std::string movedRow =
+      "Ashgrove,2026-12-01T08:00:00Z,1100,艾欧尼亚,hi,0,1100,-45,12,230,198,,";
+  const std::string movedOurs =
+      "Quillfen,2026-12-13T09:00:00Z,1368,艾欧尼亚,,321,1234,56,78,15,27,,";
+  const std::string header = HistoryHeader();
+  const std::string oldRow = "2026-12-01T08:00:00Z,艾欧尼亚,Ashgrove,1100,0,1100,-45,12,230,198";
+  const struct {
+    const char* label;
+    std::string before;
+    std::string added;  // empty: refused
+  } cases[] = {
+      {"ours", kHeadLine + oldRow + "\r\n", ours + "\r\n"},
+      {"moved, with a note and empty header cells, LF", moved + "\n" + movedRow + "\n",
+       movedOurs + "\n"},
+      {"the same saved as GBK", Utf8ToGbk(moved + "\n" + movedRow + "\n"),
+       Utf8ToGbk(movedOurs + "\n")},
+      {"GBK, its last line without its end", Utf8ToGbk(header + "\r\n" + oldRow),
+       "\r\n" + Utf8ToGbk(ours + "\r\n")},
+      {"UTF-8 without a mark, CR line ends", header + "\r" + oldRow + "\r", ours + "\r"},
+      {"a mark: UTF-8 whatever a line holds", kHeadLine + Utf8ToGbk(oldRow) + "\r\n",
+       ours + "\r\n"},
+      {"neither UTF-8 nor GBK", header + "\r\n" + "2026-12-01T08:00:00Z,\xFF\xFF,a,1,,,,,,\r\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    Write(path, c.before);
+    const auto appended = AppendHistoryRows(path, {row});
+    if (c.added.empty()) {
+      EXPECT_FALSE(appended) << c.label;
+      EXPECT_NE(appended.problem().find("neither UTF-8 nor GBK"), std::string::npos) << c.label;
+      EXPECT_EQ(Contents(path), c.before) << c.label;
+      continue;
+    }
+    EXPECT_TRUE(appended) << c.label << appended.problem();
+    EXPECT_EQ(Contents(path), c.before + c.added) << c.label;
+    const HistoryRead read = ReadHistory(path, "艾欧尼亚", {"Quillfen", "Ashgrove"});
+    EXPECT_EQ(read.problem, "") << c.label;
+    EXPECT_EQ(read.skippedLines, 0) << c.label;
+    EXPECT_EQ(read.rows[0], std::vector<HistoryRow>{row}) << c.label;
+    EXPECT_EQ(read.rows[1].size(), 1u) << c.label;
+  }
+}
+
 TEST_F(HistoryFileTest, ConcurrentAppendsKeepEveryLineWhole) {
   const std::string path = Path("history.csv");
   constexpr int kThreads = 8;

@@ -46,7 +46,7 @@ void HistoryRecorder::Record(int serverIndex, std::string_view name, const Playe
       std::chrono::system_clock::now().time_since_epoch());
   const auto row = LookupRow(now.count(), serverIndex, name, record, fields);
   if (!row || !path_) return;
-  const auto appended = AppendHistoryLines(*path_, HistoryLine(*row));
+  const auto appended = AppendHistoryRows(*path_, {*row});
   if (appended) return;
   const std::lock_guard lock(mutex_);
   auto failure = std::find_if(failures_.begin(), failures_.end(),

@@ -9,13 +9,15 @@
 #include "history/csv_fields.h"
 #include "history/history_columns.h"
 #include "history/history_file_platform.h"
+#include "history/history_line.h"
 #include "messages/messages.h"
 
 namespace pelmora {
 namespace {
 
 // Enough of the file's start to hold its header line.
-constexpr std::size_t kHeadSize = 4096;
+// How much of a file's start and of its end is read to judge its format.
+constexpr std::size_t kWindowSize = 64 * 1024;
 
 template <typename T = std::monostate>
 HistoryResult<T> Failed(const std::string& path, const std::string& reason) {
@@ -34,25 +36,62 @@ PlatformFile::Opened OpenForAppending(const std::string& path) {
   return PlatformFile::Open(path, PlatformFile::Use::kAppend);
 }
 
-// Whether a history starts with our header, and the last byte it holds: what goes before new
-// rows depends on both.
+// What a file holds that decides the bytes of new rows: its format, and its last byte (a last
+// line without its line end gets one first).
 struct Ending {
-  bool isHistory = true;
+  HistoryFormat format;
   char last = '\n';
 };
 
-HistoryResult<Ending> ReadEnding(PlatformFile& file, std::uint64_t size) {
+// Reads the file's first and last pieces, and judges its format from them: the header's columns
+// and line end, and the encoding of its lines (UTF-8 where it starts with a byte order mark).
+HistoryResult<Ending> ReadEnding(const std::string& path, PlatformFile& file, std::uint64_t size) {
+  using Result = HistoryResult<Ending>;
   Ending ending;
   if (size == 0) return ending;
-  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadSize)), '\0');
-  auto headRead = file.ReadAt(0, head.data(), head.size());
-  if (!headRead) return HistoryResult<Ending>::Failure(headRead.problem());
-  auto lastRead = file.ReadAt(size - 1, &ending.last, 1);
-  if (!lastRead) return HistoryResult<Ending>::Failure(lastRead.problem());
-  if (*headRead != head.size() || *lastRead != 1) {
-    return HistoryResult<Ending>::Failure(EndedEarly());
+  const auto window = [&](std::uint64_t at, std::string& bytes) -> HistoryResult<> {
+    bytes.assign(static_cast<std::size_t>(std::min<std::uint64_t>(size - at, kWindowSize)), '\0');
+    auto read = file.ReadAt(at, bytes.data(), bytes.size());
+    if (!read) return HistoryResult<>::Failure(read.problem());
+    if (*read != bytes.size()) return HistoryResult<>::Failure(EndedEarly());
+    return {};
+  };
+  std::string head;
+  std::string tail;
+  const std::uint64_t tailStart = size > kWindowSize ? size - kWindowSize : 0;
+  for (const auto& [at, bytes] :
+       {std::pair{std::uint64_t{0}, &head}, std::pair{tailStart, &tail}}) {
+    if (bytes == &tail && tailStart == 0) break;
+    if (auto read = window(at, *bytes); !read) return Failed<Ending>(path, read.problem());
   }
-  ending.isHistory = StartsWithHistoryHeader(head);
+  ending.last = (tailStart > 0 ? tail : head).back();
+  const bool marked = head.starts_with(kHistoryByteOrderMark);
+  std::string_view text(head);
+  if (marked) text.remove_prefix(kHistoryByteOrderMark.size());
+  const RecordSpan header = FindRecordEnd(text, 0, size <= kWindowSize);
+  const std::string_view lineEnd =
+      header.complete && header.next > header.contentEnd
+          ? text.substr(header.contentEnd, header.next - header.contentEnd)
+          : std::string_view("\r\n");
+  CsvSplitter fields;
+  const std::string_view headerText = text.substr(0, header.complete ? header.contentEnd : 0);
+  if (!fields.Split(headerText) || !ReadHistoryHeader(fields.fields())) {
+    return Result::Failure(NotAHistoryToAppendTo(path));
+  }
+  // Only whole lines are judged: the head's last and the tail's first may be cut by the window.
+  const char end = lineEnd.back();
+  std::string_view headLines = marked ? std::string_view() : text;
+  if (size > kWindowSize) headLines = headLines.substr(0, headLines.rfind(end) + 1);
+  std::string_view tailLines = marked ? std::string_view() : std::string_view(tail);
+  const std::size_t firstEnd = tailLines.find(end);
+  tailLines.remove_prefix(firstEnd == std::string_view::npos ? tailLines.size() : firstEnd + 1);
+  auto format = JudgeHistoryFormat(headerText, lineEnd, headLines, tailLines);
+  if (!format) {
+    return Result::Failure(Fill(Translate("{file}: its lines are neither UTF-8 nor GBK, so "
+                                          "nothing was added to it"),
+                                {{"file", path}}));
+  }
+  ending.format = std::move(*format);
   return ending;
 }
 
@@ -101,17 +140,11 @@ HistoryResult<std::string> HistoryPath(const std::optional<std::string>& command
   return StateHistoryPath();
 }
 
-std::string HistoryAppendPrefix(std::size_t size, char last) {
+std::string HistoryAppendPrefix(std::size_t size, char last, std::string_view lineEnd) {
   if (size == 0) return std::string(kHistoryByteOrderMark) + HistoryHeader() + "\r\n";
-  return last == '\n' ? std::string() : std::string("\r\n");
-}
-
-bool StartsWithHistoryHeader(std::string_view head) {
-  if (head.starts_with(kHistoryByteOrderMark)) head.remove_prefix(kHistoryByteOrderMark.size());
-  const RecordSpan span = FindRecordEnd(head, 0, true);
-  CsvSplitter fields;
-  return fields.Split(head.substr(0, span.contentEnd)) &&
-         ReadHistoryHeader(fields.fields()).has_value();
+  // A lone CR at the end of a CR LF file may be the first half of a cut line end: a whole one
+  // follows, and the reader takes the CR for the end of a record.
+  return last == lineEnd.back() ? std::string() : std::string(lineEnd);
 }
 
 std::string NotAHistoryToAppendTo(const std::string& path) {
@@ -131,24 +164,36 @@ std::string NotTakenBack(const std::string& path, const std::string& reason,
               {{"file", path}, {"reason", reason}, {"why", whyNot}});
 }
 
-HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines) {
+HistoryResult<> AppendHistoryRows(const std::string& path, const std::vector<HistoryRow>& rows) {
+  return AppendHistoryLines(path, [&](const HistoryFormat& format) {
+    std::string lines;
+    for (const HistoryRow& row : rows) lines += HistoryLine(row, format);
+    return lines;
+  });
+}
+
+HistoryResult<> AppendHistoryLines(const std::string& path, const HistoryLinesOf& linesOf) {
   auto opened = OpenForAppending(path);
   if (!opened.file) return HistoryResult<>::Failure(opened.problem);
   PlatformFile& file = *opened.file;
   if (auto locked = file.Lock(); !locked) return Failed(path, locked.problem());
   const auto size = file.Size();
   if (!size) return Failed(path, size.problem());
-  const auto ending = ReadEnding(file, *size);
-  if (!ending) return Failed(path, ending.problem());
-  if (!ending->isHistory) return HistoryResult<>::Failure(NotAHistoryToAppendTo(path));
+  const auto ending = ReadEnding(path, file, *size);
+  if (!ending) return HistoryResult<>::Failure(ending.problem());
   // One write of everything; a regular file takes it whole unless the disk is full or the file
   // too large. What a failed write left is cut off again, under the lock, so the file stays whole
   // lines for every reader.
   const std::string bytes =
-      HistoryAppendPrefix(static_cast<std::size_t>(*size), ending->last) + std::string(lines);
+      HistoryAppendPrefix(static_cast<std::size_t>(*size), ending->last, ending->format.lineEnd) +
+      linesOf(ending->format);
   const auto appended = file.Append(bytes);
   if (!appended) return TakeBack(path, file, *size, appended.problem());
   return {};
+}
+
+HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines) {
+  return AppendHistoryLines(path, [&](const HistoryFormat&) { return std::string(lines); });
 }
 
 HistoryResult<std::unique_ptr<HistoryInput>> OpenHistory(const std::string& path) {

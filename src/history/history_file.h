@@ -7,11 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "history/history_line.h"
 #include "history/history_result.h"
 
 namespace pelmora {
@@ -27,6 +30,16 @@ HistoryResult<std::string> HistoryPath(const std::optional<std::string>& command
 // line end gets one first, so the new rows start on a line of their own. A file whose first line
 // is not a history header is left as it is: the rows are not ours to mix into another file.
 HistoryResult<> AppendHistoryLines(const std::string& path, std::string_view lines);
+
+// Appends the rows in the file's own format: a file a spreadsheet saved again keeps its columns'
+// order, its other columns (left empty), its line ends and its encoding (UTF-8 with or without a
+// byte order mark, or GBK); a file whose lines are neither UTF-8 nor GBK is left as it is, with
+// the reason. A new or empty file gets our own format.
+HistoryResult<> AppendHistoryRows(const std::string& path, const std::vector<HistoryRow>& rows);
+
+// The lines to append, made for the file's format once it is known, under the lock.
+using HistoryLinesOf = std::function<std::string(const HistoryFormat&)>;
+HistoryResult<> AppendHistoryLines(const std::string& path, const HistoryLinesOf& linesOf);
 
 // A history file opened for reading: in order from the start, or at any offset.
 class HistoryInput {
@@ -52,13 +65,9 @@ bool SameFile(const std::string& a, const std::string& b);
 // Implementation details only, past this point.
 
 // What goes in front of the lines appended to a file of `size` bytes whose last byte is `last`:
-// the byte order mark and header for an empty file, a line end after a last line without one
-// (also after a lone CR, which may be the first half of a cut CR LF).
-std::string HistoryAppendPrefix(std::size_t size, char last);
-
-// Whether the file's first bytes (as many as it has, up to a line's worth) start with a header
-// of ours: any order of our columns, with or without a byte order mark.
-bool StartsWithHistoryHeader(std::string_view head);
+// the byte order mark and header for an empty file, the file's line end after a last line
+// without one (also after a lone CR in a CR LF file, which may be the first half of a cut one).
+std::string HistoryAppendPrefix(std::size_t size, char last, std::string_view lineEnd);
 
 // The problems both platforms word alike, in the user's language, naming the file.
 std::string NotAHistoryToAppendTo(const std::string& path);
