@@ -314,6 +314,22 @@ TEST(HistoryReader, SkippedLinesAreNumberedInEveryLineEnd) {
   }
 }
 
+// A file a spreadsheet saved as GBK counts its damaged lines as a UTF-8 one does.
+TEST(HistoryReader, SkippedLinesOfAGbkFileAreCounted) {
+  const std::string utf8 = std::string("time,server,name,power,likes,base_score,win_rate_bonus,"
+                                       "wins_bonus,solo_rank,duo_rank\r\n") +
+                           "2026-12-02T08:00:00Z,艾欧尼亚,雾港旅人,2650,,,,,,\r\n"
+                           "2026-12-02T09:00:00Z,艾欧尼亚,雾港旅人,bad,,,,,,\r\n"
+                           "2026-12-02T09:00:00Z,祖安,雾港旅人,bad,,,,,,\r\n"
+                           "2026-12-03T08:00:00Z,艾欧尼亚,雾港旅人,2,,,,,\r\n";
+  for (const std::string& file : {utf8, std::string(Utf8ToGbk(utf8))}) {
+    const HistoryRead read = Scan(file, "艾欧尼亚", {"雾港旅人"}, kHistoryBlockSize);
+    EXPECT_EQ(read.rows[0].size(), 1u);
+    EXPECT_EQ(read.skippedLines, 2);
+    EXPECT_EQ(read.firstSkippedLines, (std::vector<long long>{3, 5}));
+  }
+}
+
 // --since and --until come to the reader as since <= time < until: a row at since is in, a row
 // at until is out, and the seconds next to them fall on their sides.
 TEST(HistoryReader, SinceAndUntilAreHalfOpen) {

@@ -5,6 +5,7 @@
 
 #include "encoding/codepage.h"
 #include "encoding/escaping.h"
+#include "encoding/unicode.h"
 #include "history/csv_fields.h"
 #include "text/byte_search.h"
 
@@ -209,8 +210,12 @@ bool HistoryScanner::Meant(const std::vector<std::string_view>& fields, std::siz
     const std::size_t at = scan_.layout.field[static_cast<std::size_t>(column)];
     return at < fields.size() ? fields[at] : std::string_view();
   };
-  return field(HistoryColumn::kServer) == query_.serverName &&
-         FormulaUnguarded(field(HistoryColumn::kName)) == query_.names[k];
+  const std::string_view server = field(HistoryColumn::kServer);
+  const std::string_view name = FormulaUnguarded(field(HistoryColumn::kName));
+  if (server == query_.serverName && name == query_.names[k]) return true;
+  // A line a spreadsheet saved as GBK, as the row parser reads it.
+  if (IsUtf8(server) && IsUtf8(name)) return false;
+  return GbkToUtf8(server) == query_.serverName && GbkToUtf8(name) == query_.names[k];
 }
 
 void HistoryScanner::Skipped(std::uint64_t offset) {
