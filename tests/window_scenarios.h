@@ -410,7 +410,7 @@ inline void WindowAndCliGiveTheSameReports(WindowDriver& d, const std::string& h
     args.push_back(c.name);
     MemoryStreams cli;
     RunCli(args, cli);
-    EXPECT_EQ(AsCliPrintsIt(d.Label()), cli.out);
+    EXPECT_EQ(AsCliPrintsIt(d.Label()), cli.out) << cli.err;
     EXPECT_EQ(d.Operations().GetControlText(Control::标签1), Utf8ToGbk(d.Label()));
   }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "encoding/codepage.h"
+#include "encoding/system_codepage.h"
 #include "encoding/escaping.h"
 #include "encoding/unicode.h"
 #include "history/csv_fields.h"
@@ -11,9 +12,10 @@
 namespace pelmora {
 namespace {
 
-// Whether the bytes are text in GBK: they convert to UTF-8 and back unchanged.
+// Whether the bytes are text in GBK, as strictly on every platform (kernel32 takes bytes that
+// are no GBK character for private-use ones).
 bool IsGbk(std::string_view bytes) {
-  return Utf8ToGbk(GbkToUtf8(bytes)) == bytes;
+  return DecodeStrictly(CodePage::kGbk, bytes).has_value();
 }
 
 }  // namespace
