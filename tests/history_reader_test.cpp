@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "encoding/codepage.h"
+#include "history/local_time.h"
 #include "history_read.h"
 
 namespace pelmora {
@@ -328,6 +329,27 @@ TEST(HistoryReader, SkippedLinesOfAGbkFileAreCounted) {
     EXPECT_EQ(read.skippedLines, 2);
     EXPECT_EQ(read.firstSkippedLines, (std::vector<long long>{3, 5}));
   }
+}
+
+// A row typed or saved back by a spreadsheet in its own time form is read in local time; one whose
+// date or time is not real is counted, never dropped without a word.
+TEST(HistoryReader, SpreadsheetTimesAreLocal) {
+  const std::string file = std::string(kHead) +
+                           "2026/1/5 20:00,艾欧尼亚,Quillfen,1,,,,,,\r\n"
+                           "2026-01-05 20:00:30,艾欧尼亚,Quillfen,2,,,,,,\r\n"
+                           "2026/12/31 23:59:59,艾欧尼亚,Quillfen,3,,,,,,\r\n"
+                           "2026/2/29 20:00,艾欧尼亚,Quillfen,4,,,,,,\r\n"
+                           "2026/1/5 24:00,艾欧尼亚,Quillfen,5,,,,,,\r\n"
+                           "2026/1-5 20:00,艾欧尼亚,Quillfen,6,,,,,,\r\n"
+                           "2026/1/5 20:0,艾欧尼亚,Quillfen,7,,,,,,\r\n"
+                           "26/1/5 20:00,艾欧尼亚,Quillfen,8,,,,,,\r\n";
+  const HistoryRead read = Scan(file, "艾欧尼亚", {"Quillfen"}, kHistoryBlockSize);
+  ASSERT_EQ(read.rows[0].size(), 3u);
+  EXPECT_EQ(read.rows[0][0].time, FromLocalTime({2026, 1, 5, 20, 0, 0, 0}));
+  EXPECT_EQ(read.rows[0][1].time, FromLocalTime({2026, 1, 5, 20, 0, 30, 0}));
+  EXPECT_EQ(read.rows[0][2].time, FromLocalTime({2026, 12, 31, 23, 59, 59, 0}));
+  EXPECT_EQ(read.skippedLines, 5);
+  EXPECT_EQ(read.firstSkippedLines, (std::vector<long long>{5, 6, 7, 8, 9}));
 }
 
 // --since and --until come to the reader as since <= time < until: a row at since is in, a row

@@ -4,8 +4,9 @@
 #include <limits>
 
 #include "encoding/codepage.h"
-#include "encoding/unicode.h"
 #include "encoding/escaping.h"
+#include "encoding/unicode.h"
+#include "history/local_time.h"
 
 namespace pelmora {
 namespace {
@@ -137,7 +138,13 @@ std::optional<HistoryRow> RowParser::RowOfFields(const std::vector<std::string_v
   const auto field = [&](HistoryColumn column) -> std::string_view {
     return fields[layout_.field[static_cast<std::size_t>(column)]];
   };
-  const auto time = times_.Seconds(field(HistoryColumn::kTime));
+  auto time = times_.Seconds(field(HistoryColumn::kTime));
+  if (!time) {
+    // A time a spreadsheet wrote back in its own form, in the local time it showed.
+    if (const auto local = ParseSpreadsheetTime(field(HistoryColumn::kTime))) {
+      time = FromLocalTime(*local);
+    }
+  }
   const auto power = WholeNumber(field(HistoryColumn::kPower), kLowestPower, kHighestPower);
   if (!time || !power) return std::nullopt;
   HistoryRow row;

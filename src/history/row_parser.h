@@ -24,7 +24,8 @@ class RowParser {
   const HistoryLayout& layout() const { return layout_; }
 
   // The row a record (without its line end) holds, or nothing when it is not a valid row: fewer
-  // or more fields than the header, a time or a power that does not parse, a number field that
+  // or more fields than the header, a time (ours, or a spreadsheet's local "2026/1/5 20:00") or
+  // a power that does not parse, a number field that
   // is neither empty nor a whole number. The server and the name are UTF-8, or GBK where they are
   // not (a spreadsheet saved the line so).
   std::optional<HistoryRow> Row(std::string_view record);

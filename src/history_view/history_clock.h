@@ -6,24 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "history/local_time.h"
+
 namespace pelmora {
-
-struct LocalTime {
-  int year = 1970;
-  int month = 1;
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  // Local time minus UTC at that moment, in seconds (daylight saving time included).
-  std::int64_t offset = 0;
-};
-
-LocalTime ToLocalTime(std::int64_t utcSeconds);
-
-// The UTC seconds of a local date and time (its offset ignored); where summer time makes the
-// local time twice, the first, and where it skips it, the moment after the gap.
-std::int64_t FromLocalTime(const LocalTime& local);
 
 // "YYYY-MM-DD HH:MM" in local time.
 std::string LocalMinuteText(std::int64_t utcSeconds);

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "history_view/history_clock.h"
+#include "history/local_time.h"
 
 namespace pelmora {
 namespace {

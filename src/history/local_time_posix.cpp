@@ -2,7 +2,7 @@
 // each zone's rules for every year, summer time included.
 #include <ctime>
 
-#include "history_view/history_clock.h"
+#include "history/local_time.h"
 
 namespace pelmora {
 
