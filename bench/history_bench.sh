@@ -12,6 +12,8 @@
 #    32 MiB; the chart at most 3 times, its file under 1 MB.
 # 4. 38 MB of damaged lines, each 80 KB of the name and not a row (history_shapes.py damaged):
 #    at most 3 times grep's wall time.
+# 5. `--history --table` of a team of five names of the server in the history of goal 1 beside
+#    `grep -F -e A ... -e E | cat`: at most 1.5 times its wall time, peak under 32 MiB.
 #
 #   bench/history_bench.sh [--pairs N] [--history FILE]   exits 1 when a goal is missed
 # Run from anywhere after `cmake --build --preset linux`. Needs python3 and GNU time
@@ -81,4 +83,15 @@ echo "== 38 MB of damaged lines beside grep -F | cat"
 python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 3 \
   "damaged" "'$cli' --history --history-file '$damaged' 1 雾港旅人 >'$state/damaged.out' 2>&1" \
   "grep -F | cat" "grep -F 雾港旅人 '$damaged' | cat >'$state/grep.out'" || status=1
+team=$(awk -F, -v s="$server" '$2 == s { print $3 }' "$history" | awk '!seen[$0]++' | head -n 5)
+team_args=""
+grep_args=""
+for member in $team; do
+  team_args="$team_args '$member'"
+  grep_args="$grep_args -e ',$member,'"
+done
+echo "== --history --table of a team of five ($(echo $team)) beside grep -F -e ... | cat"
+python3 bench/pair_timer.py --pairs "$pairs" --max-wall-ratio 1.5 --max-rss-a 32768 \
+  "team table" "'$cli' --history --table --history-file '$history' '$server' $team_args | cat >'$state/team.out'" \
+  "grep -F | cat" "grep -F $grep_args '$history' | cat >'$state/grep.out'" || status=1
 exit $status

@@ -315,10 +315,33 @@ TEST(HistoryReader, SkippedLinesAreNumberedInEveryLineEnd) {
   }
 }
 
+// Names that share a run of their bytes are found by one search for it: each asked name's rows,
+// in UTF-8 and in GBK, and none of a name that holds the run but was not asked.
+TEST(HistoryReader, NamesFoundByOneSharedSearch) {
+  const std::string utf8 = std::string(kHead) +
+                           "2026-12-01T08:00:00Z,艾欧尼亚,玩家Player0006,1,,,,,,\r\n"
+                           "2026-12-01T08:00:00Z,艾欧尼亚,玩家Player0099,2,,,,,,\r\n"
+                           "2026-12-01T08:00:00Z,艾欧尼亚,Player0013,3,,,,,,\r\n"
+                           "2026-12-01T08:00:00Z,艾欧尼亚,玩家Player0013x,4,,,,,,\r\n";
+  const std::string gbk = Utf8ToGbk("2026-12-02T08:00:00Z,艾欧尼亚,玩家Player0013,5,,,,,,\r\n");
+  for (const std::size_t block : {std::size_t{16}, kHistoryBlockSize}) {
+    const HistoryRead read =
+        Scan(utf8 + gbk, "艾欧尼亚", {"玩家Player0006", "玩家Player0013", "Player0013"}, block);
+    ASSERT_EQ(read.rows.size(), 3u);
+    ASSERT_EQ(read.rows[0].size(), 1u);
+    EXPECT_EQ(read.rows[0][0].power, 1);
+    ASSERT_EQ(read.rows[1].size(), 1u);
+    EXPECT_EQ(read.rows[1][0].power, 5);
+    ASSERT_EQ(read.rows[2].size(), 1u);
+    EXPECT_EQ(read.rows[2][0].power, 3);
+  }
+}
+
 // A file a spreadsheet saved as GBK counts its damaged lines as a UTF-8 one does.
 TEST(HistoryReader, SkippedLinesOfAGbkFileAreCounted) {
-  const std::string utf8 = std::string("time,server,name,power,likes,base_score,win_rate_bonus,"
-                                       "wins_bonus,solo_rank,duo_rank\r\n") +
+  const std::string utf8 = std::string(
+                               "time,server,name,power,likes,base_score,win_rate_bonus,"
+                               "wins_bonus,solo_rank,duo_rank\r\n") +
                            "2026-12-02T08:00:00Z,艾欧尼亚,雾港旅人,2650,,,,,,\r\n"
                            "2026-12-02T09:00:00Z,艾欧尼亚,雾港旅人,bad,,,,,,\r\n"
                            "2026-12-02T09:00:00Z,祖安,雾港旅人,bad,,,,,,\r\n"

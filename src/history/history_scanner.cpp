@@ -58,6 +58,35 @@ std::vector<NeedleSearch> NeedleSearches(const std::vector<std::string>& needles
   return searches;
 }
 
+// One search for every needle where their keys share a run long enough (a team named alike:
+// "Player0006", "Player0013" share "Player00"): one pass over the file finds them all, where a
+// search a key would pass over it once each.
+std::vector<NeedleSearch> SharedSearch(std::vector<NeedleSearch> searches) {
+  if (searches.size() < 2) return searches;
+  const auto shortest = std::min_element(
+      searches.begin(), searches.end(),
+      [](const NeedleSearch& a, const NeedleSearch& b) { return a.key.size() < b.key.size(); });
+  const std::string_view keyOfShortest = shortest->key;
+  for (std::size_t length = keyOfShortest.size(); length >= kShortestSharedKey; --length) {
+    for (std::size_t at = 0; at + length <= keyOfShortest.size(); ++at) {
+      const std::string_view key = keyOfShortest.substr(at, length);
+      const bool shared = std::all_of(searches.begin(), searches.end(), [&](const auto& search) {
+        return search.key.find(key) != std::string::npos;
+      });
+      if (!shared) continue;
+      NeedleSearch one{std::string(key), {}};
+      for (NeedleSearch& search : searches) {
+        for (NeedleSearch::Needle& needle : search.needles) {
+          one.needles.push_back({std::move(needle.bytes), needle.bytes.npos});
+          one.needles.back().keyAt = one.needles.back().bytes.find(key);
+        }
+      }
+      return {std::move(one)};
+    }
+  }
+  return searches;
+}
+
 }  // namespace
 
 bool HistoryScanner::NeedleSearch::Holds(std::string_view data, std::size_t at) const {
@@ -93,6 +122,7 @@ HistoryScanner::HistoryScanner(const HistoryQuery& query, const HistoryLayout& l
       }
     }
   }
+  searches_ = SharedSearch(std::move(searches_));
 }
 std::size_t HistoryScanner::Take(std::string_view data, std::uint64_t base, bool atEnd) {
   // Without a quote, records are lines; only those that hold a needle are looked at.
