@@ -7,6 +7,8 @@ must be a text cell in the workbook, never a formula, and every row must read ba
     tests/history_spreadsheet_test.py SOFFICE PROGRAM [ARGUMENT ...]   (wine-run in front for the
     Windows build)
 """
+import csv
+import io
 import json
 import os
 import subprocess
@@ -100,6 +102,51 @@ class SpreadsheetRoundTrip(unittest.TestCase):
         with open(saved, "rb") as f:
             self.assertTrue(f.read().startswith(b'"time","server","name"'))
         self.assertEqual(self.history_json(saved), recorded)
+
+    def test_saved_as_gbk_with_columns_moved_and_added_then_recorded_into(self):
+        history = os.path.join(self.folder.name, "history.csv")
+        record = ["--record", "--host", self.service.host, "1", "--"] + NAMES
+        result = run(record[:1] + ["--history-file", place(history)] + record[1:])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The user moves the name column first and adds a column of notes...
+        with open(history, encoding="utf-8-sig", newline="") as f:
+            rows = list(csv.reader(f))
+        order = [2, 0, 3, 1] + list(range(4, len(rows[0])))
+        edited = os.path.join(self.folder.name, "edited.csv")
+        with open(edited, "w", encoding="utf-8", newline="") as f:
+            writer = csv.writer(f, lineterminator="\n")
+            for k, row in enumerate(rows):
+                writer.writerow([row[c] for c in order] + ["note" if k == 0 else "hi"])
+        # ...and Calc saves it as GBK (character set 85), its own CSV.
+        saved = self.soffice("csv:Text - txt - csv (StarCalc):44,34,85,1", edited,
+                             "--infilter=CSV:44,34,76,1")
+        with open(saved, "rb") as f:
+            before = f.read()
+        self.assertIn("艾欧尼亚".encode("gbk"), before)
+        for _ in range(3):
+            result = run(record[:1] + ["--history-file", place(saved)] + record[1:])
+            self.assertEqual((result.returncode, result.stderr), (0, b""))
+        with open(saved, "rb") as f:
+            after = f.read()
+        self.assertTrue(after.startswith(before))
+        # pelmora-cli reads every row back, four a name...
+        shown = self.history_json(saved)
+        self.assertEqual(sorted(row["name"] for row in shown), sorted(NAMES * 4))
+        # ...and so does Calc, opening the file as GBK: the new rows in the file's own columns.
+        recorded = os.path.join(self.folder.name, "recorded.csv")
+        with open(recorded, "wb") as f:
+            f.write(after)
+        again = self.soffice("csv:Text - txt - csv (StarCalc):44,34,76,1", recorded,
+                             "--infilter=CSV:44,34,85,1")
+        with open(again, encoding="utf-8-sig", newline="") as f:
+            table = list(csv.reader(f))
+        self.assertEqual(table[0][:5], ["name", "time", "power", "server", "likes"])
+        self.assertEqual(table[0][-1], "note")
+        self.assertEqual(len(table), 1 + 4 * len(NAMES))
+        for row in table[1:]:
+            self.assertEqual(row[3], "艾欧尼亚", row)
+            self.assertIn(row[0].removeprefix("'") if row[0][:1] == "'" and row[0][1:2] in "=+-@'"
+                          else row[0], NAMES, row)
 
 
 if __name__ == "__main__":
