@@ -46,6 +46,45 @@ Printed LookUp(const CliOptions& options, int serverIndex, const Text& name) {
   return printed;
 }
 
+// Looks the names up, each report printed once it and all before it are done (so a long list
+// shows progress), or the team's table at the end; whether every player was found.
+bool LookUpAll(const CliOptions& options, int serverIndex, const std::vector<Text>& names,
+               const std::vector<std::string>& utf8Names, HistoryRecorder* recorder,
+               CliStreams& streams) {
+  std::vector<std::optional<std::int64_t>> before;
+  if (options.table) before = PowersBefore(serverIndex, utf8Names, options, streams);
+  const auto jobs = static_cast<std::size_t>(options.jobs.value_or(kDefaultJobs));
+  RaiseConnectionLimit();
+  bool allFound = true;
+  std::vector<PlayerRecord> records(options.table ? names.size() : 0);
+  // A lookup's row is written with its report, in the names' order, so that an interrupted run
+  // keeps the rows of exactly the reports it showed.
+  const auto fields = options.powerOnly ? RecordedFields::kPowerOnly : RecordedFields::kFull;
+  const auto record = [&](std::size_t k, const PlayerRecord& found) {
+    if (recorder != nullptr) recorder->Record(serverIndex, utf8Names[k], found, fields);
+  };
+  RunInOrder(
+      names.size(), JobLimits{jobs, jobs * kWindowPerJob},
+      [&](std::size_t k) { return LookUp(options, serverIndex, names[k]); },
+      [&](std::size_t k, Printed printed) {
+        allFound = allFound && printed.record.outcome == LookupOutcome::kFound;
+        if (options.table) {
+          records[k] = std::move(printed.record);
+          return;
+        }
+        if (k > 0 && !options.json) printed.text.insert(0, "\n");
+        streams.WriteOutAfter([&] { record(k, printed.record); }, printed.text);
+      });
+  if (options.table) {
+    streams.WriteOutAfter(
+        [&] {
+          for (std::size_t k = 0; k < records.size(); ++k) record(k, records[k]);
+        },
+        TeamTableText(serverIndex, utf8Names, records, before));
+  }
+  return allFound;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
@@ -88,38 +127,8 @@ int RunCli(const std::vector<std::string>& args, CliStreams& streams) {
     recorder.emplace(place.path);
   }
 
-  // Each report is printed once it and all before it are done, so a long list shows progress.
-  std::vector<std::optional<std::int64_t>> before;
-  if (options.table) before = PowersBefore(serverIndex, utf8Names, options, streams);
-  const auto jobs = static_cast<std::size_t>(options.jobs.value_or(kDefaultJobs));
-  RaiseConnectionLimit();
-  bool allFound = true;
-  std::vector<PlayerRecord> records(options.table ? names.size() : 0);
-  // A lookup's row is written with its report, in the names' order, so that an interrupted run
-  // keeps the rows of exactly the reports it showed.
-  const auto fields = options.powerOnly ? RecordedFields::kPowerOnly : RecordedFields::kFull;
-  const auto record = [&](std::size_t k, const PlayerRecord& found) {
-    if (recorder) recorder->Record(serverIndex, utf8Names[k], found, fields);
-  };
-  RunInOrder(
-      names.size(), JobLimits{jobs, jobs * kWindowPerJob},
-      [&](std::size_t k) { return LookUp(options, serverIndex, names[k]); },
-      [&](std::size_t k, Printed printed) {
-        allFound = allFound && printed.record.outcome == LookupOutcome::kFound;
-        if (options.table) {
-          records[k] = std::move(printed.record);
-          return;
-        }
-        if (k > 0 && !options.json) printed.text.insert(0, "\n");
-        streams.WriteOutAfter([&] { record(k, printed.record); }, printed.text);
-      });
-  if (options.table) {
-    streams.WriteOutAfter(
-        [&] {
-          for (std::size_t k = 0; k < records.size(); ++k) record(k, records[k]);
-        },
-        TeamTableText(serverIndex, utf8Names, records, before));
-  }
+  const bool allFound =
+      LookUpAll(options, serverIndex, names, utf8Names, recorder ? &*recorder : nullptr, streams);
   if (recorder && !recorder->Finish(streams)) return 1;
   return allFound ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "cli/history_command.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -58,21 +57,6 @@ std::string SkippedMessage(const std::string& path, const HistoryScan& scan) {
   return MessageLine(Fill(
       message,
       {{"file", path}, {"count", std::to_string(scan.skippedLines)}, {"lines", ListOf(lines)}}));
-}
-
-// Which setting chose the history file, as a message says it: the command line, the variable
-// (written as the platform's shells write it), or the platform's own place.
-const char* HistoryChosenBy(const CliOptions& options) {
-  if (options.historyFile) return Translate("named by --history-file");
-  const char* variable = std::getenv("PELMORA_HISTORY_FILE");
-  if (variable != nullptr && *variable != '\0') {
-#ifdef _WIN32
-    return Translate("named by %PELMORA_HISTORY_FILE%");
-#else
-    return Translate("named by $PELMORA_HISTORY_FILE");
-#endif
-  }
-  return Translate("the default place, which --record makes");
 }
 
 // The shown names' rows as text, JSON Lines or one table; the problem when the file could not be

@@ -1,5 +1,6 @@
 #include "cli/history_place.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "history/history_file.h"
@@ -40,6 +41,19 @@ HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams) {
   }
   place.path = *path;
   return place;
+}
+
+const char* HistoryChosenBy(const CliOptions& options) {
+  if (options.historyFile) return Translate("named by --history-file");
+  const char* variable = std::getenv("PELMORA_HISTORY_FILE");
+  if (variable != nullptr && *variable != '\0') {
+#ifdef _WIN32
+    return Translate("named by %PELMORA_HISTORY_FILE%");
+#else
+    return Translate("named by $PELMORA_HISTORY_FILE");
+#endif
+  }
+  return Translate("the default place, which --record makes");
 }
 
 }  // namespace pelmora

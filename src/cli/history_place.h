@@ -18,4 +18,8 @@ struct HistoryPlace {
 };
 HistoryPlace FindHistoryPlace(const CliOptions& options, CliStreams& streams);
 
+// Which setting chose the history file, as a message says it: the command line, the variable
+// (written as the platform's shells write it), or the platform's own place.
+const char* HistoryChosenBy(const CliOptions& options);
+
 }  // namespace pelmora

@@ -138,6 +138,54 @@ std::optional<std::string> Apply(const OptionEntry& entry, std::string_view valu
   return std::nullopt;
 }
 
+std::string NotTogether(std::string_view option, std::string_view other) {
+  return Fill(Translate("{option} and {other} do not go together"),
+              {{"option", option}, {"other", other}});
+}
+
+// The usage error of options given in a mode that takes none of them, or with options they do
+// not go with, or of missing or doubled arguments; nothing when they go together.
+std::optional<std::string> CheckTogether(const CliOptions& options,
+                                         const std::vector<const OptionEntry*>& given) {
+  const auto mode = static_cast<unsigned>(options.mode);
+  for (const OptionEntry* entry : given) {
+    if ((entry->modes & mode) != 0) continue;
+    // A lookup's table reads the history for its changes.
+    if (entry->id == OptionId::kHistoryFile && options.table) continue;
+    if (options.mode == Mode::kListServers) {
+      return Translate("--list-servers takes no arguments but --json");
+    }
+    if ((entry->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
+      // The table's mode names are literals, so each ends in a NUL as Translate needs.
+      return Fill(Translate("{option} goes with {modes}"),
+                  {{"option", entry->name}, {"modes", Translate(entry->modeNames.data())}});
+    }
+    return Fill(Translate("{mode} takes no {option}"),
+                {{"mode", ModeOption(options.mode)}, {"option", entry->name}});
+  }
+  if (options.json && options.svgFile == kToOutput) {
+    // Both would be standard output, and the chart in place of the rows leaves no JSON to give.
+    return NotTogether("--json", "--svg -");
+  }
+  if (options.mode == Mode::kListServers) {
+    if (!options.positional.empty())
+      return Translate("--list-servers takes no arguments but --json");
+    return std::nullopt;
+  }
+  if (options.table && (options.json || options.powerOnly)) {
+    return NotTogether("--table", options.json ? "--json" : "--power-only");
+  }
+  // --history with a server alone shows every name with rows there.
+  if (options.positional.empty() ||
+      (options.positional.size() < 2 && options.mode != Mode::kHistory)) {
+    return Translate("expected SERVER and NAME");
+  }
+  if (std::count(options.positional.begin() + 1, options.positional.end(), kFromInput) > 1) {
+    return Translate("'-' (names from standard input) may be given once");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const std::array<OptionEntry, 16> kOptions = {{
@@ -189,53 +237,14 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Cl
     const Mode mode = entry->selects;
     if (mode != Mode::kLookup) {
       if (options.mode != Mode::kLookup && options.mode != mode) {
-        return Fill(Translate("{option} and {other} do not go together"),
-                    {{"option", ModeOption(options.mode)}, {"other", entry->name}});
+        return NotTogether(ModeOption(options.mode), entry->name);
       }
       options.mode = mode;
     }
     given.push_back(entry);
   }
   if (options.help || options.version) return std::nullopt;
-  const auto mode = static_cast<unsigned>(options.mode);
-  for (const OptionEntry* entry : given) {
-    if ((entry->modes & mode) != 0) continue;
-    // A lookup's table reads the history for its changes.
-    if (entry->id == OptionId::kHistoryFile && options.table) continue;
-    if (options.mode == Mode::kListServers) {
-      return Translate("--list-servers takes no arguments but --json");
-    }
-    if ((entry->modes & static_cast<unsigned>(Mode::kLookup)) == 0) {
-      // The table's mode names are literals, so each ends in a NUL as Translate needs.
-      return Fill(Translate("{option} goes with {modes}"),
-                  {{"option", entry->name}, {"modes", Translate(entry->modeNames.data())}});
-    }
-    return Fill(Translate("{mode} takes no {option}"),
-                {{"mode", ModeOption(options.mode)}, {"option", entry->name}});
-  }
-  if (options.json && options.svgFile == kToOutput) {
-    // Both would be standard output, and the chart in place of the rows leaves no JSON to give.
-    return Fill(Translate("{option} and {other} do not go together"),
-                {{"option", "--json"}, {"other", "--svg -"}});
-  }
-  if (options.mode == Mode::kListServers) {
-    if (!options.positional.empty())
-      return Translate("--list-servers takes no arguments but --json");
-    return std::nullopt;
-  }
-  if (options.table && (options.json || options.powerOnly)) {
-    return Fill(Translate("{option} and {other} do not go together"),
-                {{"option", "--table"}, {"other", options.json ? "--json" : "--power-only"}});
-  }
-  // --history with a server alone shows every name with rows there.
-  if (options.positional.empty() ||
-      (options.positional.size() < 2 && options.mode != Mode::kHistory)) {
-    return Translate("expected SERVER and NAME");
-  }
-  if (std::count(options.positional.begin() + 1, options.positional.end(), kFromInput) > 1) {
-    return Translate("'-' (names from standard input) may be given once");
-  }
-  return std::nullopt;
+  return CheckTogether(options, given);
 }
 
 std::optional<LocalDate> ParseLocalDate(std::string_view text) {
