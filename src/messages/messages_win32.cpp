@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/codepage.h"
 #include "messages/chinese_catalog.h"
 #include "messages/messages.h"
 #include "messages/mo_catalog.h"
@@ -97,12 +98,8 @@ std::string WindowsReason(unsigned long code) {
     message.pop_back();
   }
   if (message.empty()) return "error " + std::to_string(code);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, message.data(), static_cast<int>(message.size()), utf8.data(),
-                      size, nullptr, nullptr);
-  return utf8;
+  return Utf16ToUtf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(message.data()), message.size()));
 }
 
 std::string LastSystemReason() {
