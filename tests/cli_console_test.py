@@ -165,6 +165,21 @@ class LocaleCodesetTest(unittest.TestCase):
 QUILLFEN = "Quillfen的资料信息：\n321 (赞)\n1234+56+78=1368  (基础分+胜率+胜场=战斗力)\n15/27 (单排/双排)\n".encode()
 
 
+def read_until(process, expected, seconds=60):
+    """What the process writes to standard output until it is `expected`, it ends, or the time
+    is up."""
+    shown = b""
+    deadline = time.monotonic() + seconds
+    while shown != expected and time.monotonic() < deadline:
+        readable, _, _ = select.select([process.stdout], [], [], 1)
+        if readable:
+            piece = os.read(process.stdout.fileno(), 65536)
+            if not piece:
+                break
+            shown += piece
+    return shown
+
+
 class SeveralNamesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -264,15 +279,7 @@ class SeveralNamesTest(unittest.TestCase):
         process = subprocess.Popen(PROGRAM + ["--host", self.host, "1", "Quillfen", "~after-60000-Quillfen"],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            shown = b""
-            deadline = time.monotonic() + 60
-            while shown != QUILLFEN and time.monotonic() < deadline:
-                readable, _, _ = select.select([process.stdout], [], [], 1)
-                if readable:
-                    piece = os.read(process.stdout.fileno(), 65536)
-                    if not piece:
-                        break
-                    shown += piece
+            shown = read_until(process, QUILLFEN)
             # The first report is out while the second lookup is still waiting for its answer.
             self.assertEqual(shown, QUILLFEN)
             self.assertIsNone(process.poll())
@@ -298,15 +305,7 @@ class SeveralNamesTest(unittest.TestCase):
                        "~after-60000-Quillfen", "~after-100-Quillfen"],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            shown = b""
-            deadline = time.monotonic() + 60
-            while shown != QUILLFEN and time.monotonic() < deadline:
-                readable, _, _ = select.select([process.stdout], [], [], 1)
-                if readable:
-                    piece = os.read(process.stdout.fileno(), 65536)
-                    if not piece:
-                        break
-                    shown += piece
+            shown = read_until(process, QUILLFEN)
             self.assertEqual(shown, QUILLFEN)
             time.sleep(1)  # the third lookup is done by now
             process.send_signal(signal.SIGINT)
