@@ -16,6 +16,7 @@
 
 #include "history/history_line.h"
 #include "history/history_result.h"
+#include "history/standard_stream.h"
 
 namespace pelmora {
 
@@ -56,7 +57,6 @@ class HistoryInput {
 // The file opened for reading; null when it does not exist (no rows yet).
 HistoryResult<std::unique_ptr<HistoryInput>> OpenHistory(const std::string& path);
 
-enum class StandardStream { kOut, kErr };
 // Whether the stream writes to the file at `path` (the same file, whatever the path or link).
 bool StreamIsFile(StandardStream stream, const std::string& path);
 // Whether both paths name one existing file.

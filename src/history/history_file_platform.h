@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "history/history_file.h"
 #include "history/history_result.h"
+#include "history/standard_stream.h"
 
 namespace pelmora {
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "history/descriptor_posix.h"
+#include "history/history_file.h"
 #include "history/history_file_platform.h"
 #include "messages/messages.h"
 

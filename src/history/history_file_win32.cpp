@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "history/history_file.h"
 #include "history/history_file_platform.h"
 #include "messages/messages.h"
 #include "win/files.h"
