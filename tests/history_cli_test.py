@@ -136,7 +136,7 @@ class RecordingTest(unittest.TestCase):
         ]
         if not under_wine():
             cases += [
-                # A relative XDG_STATE_HOME is ignored, as the XDG specification says.
+                # A relative XDG_STATE_HOME names no place and is ignored.
                 ({"PELMORA_HISTORY_FILE": None, "XDG_STATE_HOME": "relstate",
                   "HOME": os.path.join(folder, "home")},
                  os.path.join(folder, "home", ".local", "state", "pelmora", "history.csv")),

@@ -368,7 +368,7 @@ TEST(HistoryPlace, StateFolder) {
       {nullptr, "/h", "/h/.local/state/pelmora/history.csv"},
       {nullptr, nullptr, std::nullopt},
       {"", "", std::nullopt},
-      // A relative XDG_STATE_HOME is not a place: the specification says to ignore it.
+      // A relative XDG_STATE_HOME names no place: it is ignored.
       {"relstate", "/h", "/h/.local/state/pelmora/history.csv"},
       {"./s", nullptr, std::nullopt},
       {"relstate", "home", std::nullopt},

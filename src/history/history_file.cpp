@@ -215,9 +215,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 std::optional<std::string> XdgStateHistoryPath(const char* stateHome, const char* home) {
-  // The XDG Base Directory Specification: "All paths set in these environment variables must be
-  // absolute. If an implementation encounters a relative path in any of these variables it
-  // should consider the path invalid and ignore it."
+  // The base-directory variables hold absolute paths; a relative one would land wherever the
+  // program happens to run, so it names no place and is passed over, as other programs do.
   if (stateHome != nullptr && *stateHome == '/') {
     return std::string(stateHome) + "/pelmora/history.csv";
   }
