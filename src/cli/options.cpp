@@ -74,6 +74,20 @@ std::string Refused(const OptionEntry& entry, std::string_view value, std::strin
               {{"option", entry.name}, {"what", takes}, {"value", Shown(value)}});
 }
 
+// --since or --until: a real date local time is known for; the usage error otherwise.
+std::optional<std::string> ApplyDate(const OptionEntry& entry, std::string_view value,
+                                     CliOptions& options) {
+  const auto date = ParseLocalDate(value);
+  if (!date) return Refused(entry, value, Translate("a date YYYY-MM-DD"));
+  if (date->year < kFirstDate.year) {
+    return Refused(entry, value,
+                   Fill(Translate("a date from {first} to {last}"),
+                        {{"first", DateText(kFirstDate)}, {"last", DateText(kLastDate)}}));
+  }
+  (entry.id == OptionId::kSince ? options.since : options.until) = std::string(value);
+  return std::nullopt;
+}
+
 // Stores the option's value; the usage error of a value out of its range.
 std::optional<std::string> Apply(const OptionEntry& entry, std::string_view value,
                                  CliOptions& options) {
@@ -117,17 +131,8 @@ std::optional<std::string> Apply(const OptionEntry& entry, std::string_view valu
       if (!options.last) return Refused(entry, value, Translate("a number from 1 up"));
       break;
     case OptionId::kSince:
-    case OptionId::kUntil: {
-      const auto date = ParseLocalDate(value);
-      if (!date) return Refused(entry, value, Translate("a date YYYY-MM-DD"));
-      if (date->year < kFirstDate.year) {
-        return Refused(entry, value,
-                       Fill(Translate("a date from {first} to {last}"),
-                            {{"first", DateText(kFirstDate)}, {"last", DateText(kLastDate)}}));
-      }
-      (entry.id == OptionId::kSince ? options.since : options.until) = std::string(value);
-      break;
-    }
+    case OptionId::kUntil:
+      return ApplyDate(entry, value, options);
     case OptionId::kHistoryFile:
       options.historyFile = std::string(value);
       break;
